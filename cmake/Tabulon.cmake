@@ -1,0 +1,26 @@
+include(GoogleTest)
+
+# tabulon_add_tests(<dir> <libraries>...): every tests/<dir>/*_test.cpp becomes
+# its own test executable, so that one broken test file never stops the others
+# from building.
+function(tabulon_add_tests dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME_WE)
+    set(target ${dir}_${name})
+    add_executable(${target} ${source})
+    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "TABULON_SOURCE_DIR=${CMAKE_SOURCE_DIR};TABULON_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  endforeach()
+endfunction()
+
+# tabulon_add_library(<target> <dir-relative sources glob root>): a subsystem
+# library from every .cpp of its folder (non-recursive).
+function(tabulon_add_library target)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()

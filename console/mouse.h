@@ -1,0 +1,27 @@
+// The mouse interface: the program's only access to the mouse driver.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/registers.h"
+
+namespace tabulon {
+
+using platform::RegisterRecord;
+
+// Loads AX..ES from the record, issues the software interrupt and stores the
+// ten registers back.
+void CallInterrupt(std::uint8_t number, RegisterRecord& regs);
+// Copies a table into the program's transfer area and points ES:BP at it,
+// for BIOS calls that read a table (the glyph loads).
+void SetFarTable(RegisterRecord& regs, const std::uint8_t* table, std::size_t bytes);
+
+bool MouseReset();
+void MouseShow();
+void MouseHide();
+std::uint8_t MouseButtons();
+std::uint8_t MouseColumn();  // driver x / 8 rounded through Real48, plus 1
+std::uint8_t MouseRow();
+
+}  // namespace tabulon

@@ -1,0 +1,41 @@
+// The front ends that put the emulated PC in front of a person or a script.
+//
+// A host sets the platform up (font, mouse presence, heap limit, input pump),
+// runs the program through the run time (platform::RunProgram), presents the
+// screen and feeds input while it runs, and ends with the program's exit
+// status unless it has a reason of its own (a bad script line: 2; a signal:
+// 128 + its number). Hosts see only the platform: video memory, cursor,
+// font, palette, pointer, and the input they post.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace tabulon::host {
+
+using ProgramEntry = void (*)();
+
+struct HostOptions {
+  std::string script;            // --script FILE ("-" = standard input); empty: none
+  bool no_mouse = false;         // --no-mouse: the driver is absent
+  std::size_t heap_bytes = 640 * 1024;  // --heap BYTES
+  int hold_polls = 64;           // polls each input event is held for
+  bool window = false;           // --window: the SDL2 window host
+  int scale = 0;                 // --scale N; 0 = the largest whole factor that fits
+  std::string colors;            // --colors truecolor|256; empty: from the environment
+};
+
+// Each returns the process exit status.
+int RunHeadless(ProgramEntry program, const HostOptions& options);  // host/headless.cpp
+int RunTerminal(ProgramEntry program, const HostOptions& options);  // host/terminal_host.cpp
+int RunWindow(ProgramEntry program, const HostOptions& options);    // host/window_host.cpp
+
+// The standard VGA glyphs from the system's console font data
+// (/usr/share/consolefonts/default8x16.psf.gz), installed into the platform.
+// False with a message naming the file when it is missing or unreadable.
+bool LoadStandardFont(std::string& error);  // host/console_font.cpp
+
+// Writes the current screen (as the VGA draws it) as a 720 x 400 PNG.
+bool WriteScreenshot(const std::string& path, std::string& error);  // host/screenshot.cpp
+
+}  // namespace tabulon::host

@@ -1,0 +1,44 @@
+// Input from the person or script in front of the emulated PC.
+//
+// Hosts post events; the platform applies them at the program's pace: each
+// event is held until the program has called the mouse driver's
+// position-and-buttons function (INT 33h AX=3) a set number of times since
+// the previous event was applied (64 by default), so that every polling loop
+// of the program sees every state. A key event puts its key into the BIOS key
+// buffer when it is applied.
+//
+// When the queue is empty and the last event has been held long enough, the
+// driver calls the host's pump, which may post more events; with may_block
+// set the host may wait for input there (after presenting the screen): the
+// program has nothing else to do.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tabulon::platform {
+
+enum class MouseButton : std::uint8_t { kLeft = 1, kRight = 2, kMiddle = 4 };
+
+struct InputEvent {
+  enum class Kind : std::uint8_t { kMove, kPress, kRelease, kKey } kind = Kind::kMove;
+  std::uint16_t x = 0, y = 0;  // kMove: driver units, 8 per cell (column c -> (c-1)*8)
+  MouseButton button = MouseButton::kLeft;  // kPress, kRelease
+  std::uint8_t scan = 0, ch = 0;            // kKey: BIOS scan code and character
+};
+
+void PostInput(const InputEvent& event);
+std::size_t PendingInputCount();
+
+using InputPump = void (*)(bool may_block);
+void SetInputPump(InputPump pump);
+void SetHoldPolls(int polls);  // default 64
+
+// The host asks the program to end as after its off key. The next call of the
+// driver's position-and-buttons function throws EndRequest (once); the
+// program catches it and runs its normal end. Safe to call from a signal handler.
+void RequestProgramEnd();
+bool ProgramEndRequested();
+struct EndRequest {};
+
+}  // namespace tabulon::platform

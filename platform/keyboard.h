@@ -1,0 +1,23 @@
+// The keyboard BIOS (INT 16h) and its key buffer.
+//
+// AH=00h waits for a key and returns AH scan code, AL character; AH=01h
+// reports whether a key is waiting (ZF clear in Flags and AX = the key,
+// without removing it; ZF set when none). The buffer holds 15 keys, as the
+// PC's does; a key posted to a full buffer is dropped (and a bell rung).
+// The shift-state flags live in the BIOS data area (memory.h).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/registers.h"
+
+namespace tabulon::platform {
+
+inline constexpr std::uint16_t kZeroFlag = 0x0040;
+
+bool PushKey(std::uint8_t scan, std::uint8_t ch);  // into the buffer; false when full
+int KeysWaiting();
+
+void KeyboardBios(RegisterRecord& regs);  // INT 16h
+
+}  // namespace tabulon::platform

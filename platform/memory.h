@@ -1,0 +1,52 @@
+// The emulated PC's one megabyte of real-mode memory.
+//
+// Everything the program can observe of the machine lives here or in the
+// device records of the other platform modules: the BIOS data area at
+// 0040:0000, the colour text page at B800:0000, the monochrome page at
+// B000:0000, and a transfer area where the program places tables that a BIOS
+// call reads through ES:BP. Hosts read the text pages directly; nothing else
+// of the platform knows which host runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tabulon::platform {
+
+inline constexpr std::uint32_t kMemoryBytes = 0x100000;
+inline constexpr std::uint16_t kBiosDataSegment = 0x0040;
+inline constexpr std::uint16_t kColorTextSegment = 0xB800;
+inline constexpr std::uint16_t kMonoTextSegment = 0xB000;
+inline constexpr std::size_t kTextPageBytes = 4000;  // 80 x 25 cells of 2 bytes
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+// Offsets in the BIOS data area (segment 0040h).
+inline constexpr std::uint16_t kBdaKeyboardFlags = 0x17;  // held and toggle key bits
+inline constexpr std::uint16_t kBdaVideoMode = 0x49;      // current video mode number
+
+// Where the program places data that a BIOS call reads by segment:offset.
+inline constexpr std::uint16_t kTransferSegment = 0x1000;
+inline constexpr std::size_t kTransferBytes = 0x10000;
+
+// Linear address of segment:offset, wrapped at one megabyte as the 8086 does.
+constexpr std::uint32_t Linear(std::uint16_t segment, std::uint16_t offset) {
+  return ((std::uint32_t(segment) << 4) + offset) & (kMemoryBytes - 1);
+}
+
+// The whole memory; index with Linear(). Zero at program start but for what
+// ResetMachine() puts there (see machine.h).
+std::uint8_t* MemoryBytes();
+
+inline std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset) {
+  return MemoryBytes()[Linear(segment, offset)];
+}
+inline void PokeByte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+  MemoryBytes()[Linear(segment, offset)] = value;
+}
+
+// The 4000-byte text page at segment:0000 (B800h or B000h).
+inline std::uint8_t* TextPage(std::uint16_t segment) { return MemoryBytes() + Linear(segment, 0); }
+inline std::uint8_t* ColorTextPage() { return TextPage(kColorTextSegment); }
+
+}  // namespace tabulon::platform

@@ -1,0 +1,76 @@
+// The VGA adapter and its BIOS (INT 10h).
+//
+// The adapter's state is a plain record that hosts read to present the
+// screen: the mode, the 256 x 16-byte font, the sixteen attribute-controller
+// palette registers, the blink switch, the CRT controller's cursor registers
+// and the BIOS cursor position. Text cells live in memory (memory.h).
+//
+// INT 10h functions served (AH, or AX where noted):
+//   00h set mode: clears the page to blanks in 07h, homes the cursor, loads the
+//       standard font, the default palette, blinking on and the mode's cursor
+//       shape; writes the BIOS mode byte. Text modes 0-3 and 7 are served.
+//   02h set cursor position (BH page, DH row, DL column, 0-based)
+//   06h scroll up (AL lines, 0 = clear; BH fill attribute; CH,CL..DH,DL window)
+//   08h read character and attribute at the cursor (AH attribute, AL char)
+//   0Eh teletype output (only the bell, 07h, is used: counted in `bells`)
+//   0Fh get mode (AL mode, AH columns, BH page)
+//   AX=1000h set palette register BL to BH
+//   AX=1003h blink control (BL 0 = bright backgrounds, 1 = blink)
+//   AX=1110h load CX character bitmaps of BH bytes, from ES:BP, at DX, block BL
+//   AX=1130h font information (DL = last row number, CX = bytes per character)
+//   AH=12h BL=32h/36h alternate select (accepted, AL = 12h returned)
+//   AX=4FFFh accepted and ignored
+#pragma once
+
+#include <cstdint>
+
+#include "platform/registers.h"
+
+namespace tabulon::platform {
+
+inline constexpr int kFontChars = 256;
+inline constexpr int kGlyphRows = 16;
+
+struct VideoState {
+  std::uint8_t mode = 3;
+  std::uint8_t font[kFontChars][kGlyphRows] = {};
+  std::uint8_t palette[16] = {};  // 6-bit values rgbRGB
+  bool blink = true;              // attribute bit 7 blinks (true) or brightens the background
+  std::uint8_t crtc_index = 0;
+  std::uint8_t crtc[0x20] = {};   // 0Ah cursor start (bit 5 = off), 0Bh cursor end
+  std::uint8_t cursor_column = 0; // 0-based, page 0
+  std::uint8_t cursor_row = 0;
+  std::uint32_t bells = 0;        // bells rung through the teletype service
+};
+
+const VideoState& Video();
+
+// The standard VGA 8x16 glyphs that every mode set loads. Zero until a host
+// installs them (hosts load them from the system's console font data).
+const std::uint8_t (&StandardFont())[kFontChars][kGlyphRows];
+void InstallStandardFont(const std::uint8_t glyphs[kFontChars][kGlyphRows]);
+
+// The default palette of the colour text modes.
+inline constexpr std::uint8_t kDefaultPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                                     0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+// The colour a 6-bit palette value shows: primaries weigh AAh, secondaries 55h.
+constexpr Rgb PaletteValueToRgb(std::uint8_t v) {
+  return Rgb{static_cast<std::uint8_t>(((v >> 2) & 1) * 0xAA + ((v >> 5) & 1) * 0x55),
+             static_cast<std::uint8_t>(((v >> 1) & 1) * 0xAA + ((v >> 4) & 1) * 0x55),
+             static_cast<std::uint8_t>((v & 1) * 0xAA + ((v >> 3) & 1) * 0x55)};
+}
+
+// Hardware cursor as the CRT controller shows it: visible, and scan lines.
+struct CursorShape {
+  bool visible;
+  std::uint8_t first_line, last_line;
+};
+CursorShape HardwareCursor();
+
+void VideoBios(RegisterRecord& regs);  // INT 10h
+
+}  // namespace tabulon::platform

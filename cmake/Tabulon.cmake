@@ -17,10 +17,27 @@ function(tabulon_add_tests dir)
   endforeach()
 endfunction()
 
-# tabulon_add_library(<target> <dir-relative sources glob root>): a subsystem
-# library from every .cpp of its folder (non-recursive).
+# tabulon_add_library(<target>): a subsystem library from every .cpp of its
+# folder (not its subfolders).
 function(tabulon_add_library target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  else()
+    # A subsystem whose sources are not written yet: headers only.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+  endif()
+endfunction()
+
+# tabulon_link(<target> <libraries>...): links a subsystem library whether it
+# is already compiled or still headers only.
+function(tabulon_link target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  else()
+    target_link_libraries(${target} PUBLIC ${ARGN})
+  endif()
 endfunction()

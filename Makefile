@@ -1,0 +1,22 @@
+# Two entry points: `make run` builds and starts the calculator, `make test`
+# builds and runs the whole test suite. Both first install what is missing.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build deps clean
+
+run: build
+	$(BUILD)/tabulon $(ARGS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	@scripts/install-deps
+
+clean:
+	rm -rf $(BUILD)

@@ -41,4 +41,16 @@ void RequestProgramEnd();
 bool ProgramEndRequested();
 struct EndRequest {};
 
+// The platform's side, used by the device modules:
+// From the mouse driver's function 3, once per call: throws EndRequest once
+// after RequestProgramEnd; otherwise applies the next event when the hold of
+// the previous one is over, calling the pump first when the queue is empty.
+void ApplyInputOnPoll();
+// From the keyboard BIOS waiting for a key: applies events at once until a
+// key is in the buffer, calling the pump whenever the queue is empty. False
+// when the program is asked to end while it waits, or no pump can supply input.
+bool ApplyInputUntilKey();
+// No queued input, no pump, the default hold, no end requested.
+void ResetInput();
+
 }  // namespace tabulon::platform

@@ -4,7 +4,9 @@
 // reports whether a key is waiting (ZF clear in Flags and AX = the key,
 // without removing it; ZF set when none). The buffer holds 15 keys, as the
 // PC's does; a key posted to a full buffer is dropped (and a bell rung).
-// The shift-state flags live in the BIOS data area (memory.h).
+// The buffer and the shift-state flags live in the BIOS data area
+// (memory.h), as the PC keeps them. AH=00h with an empty buffer applies
+// queued input until a key arrives (input.h).
 #pragma once
 
 #include <cstdint>
@@ -19,5 +21,8 @@ bool PushKey(std::uint8_t scan, std::uint8_t ch);  // into the buffer; false whe
 int KeysWaiting();
 
 void KeyboardBios(RegisterRecord& regs);  // INT 16h
+
+// An empty buffer and clear shift flags, as the machine starts.
+void ResetKeyboard();
 
 }  // namespace tabulon::platform

@@ -22,8 +22,15 @@ inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 
 // Offsets in the BIOS data area (segment 0040h).
-inline constexpr std::uint16_t kBdaKeyboardFlags = 0x17;  // held and toggle key bits
-inline constexpr std::uint16_t kBdaVideoMode = 0x49;      // current video mode number
+inline constexpr std::uint16_t kBdaKeyboardFlags = 0x17;   // held and toggle key bits
+inline constexpr std::uint16_t kBdaKeyBufferHead = 0x1A;   // word: offset of the oldest key
+inline constexpr std::uint16_t kBdaKeyBufferTail = 0x1C;   // word: offset of the next free slot
+inline constexpr std::uint16_t kBdaKeyBufferStart = 0x1E;  // 16 words of (scan << 8 | char)
+inline constexpr std::uint16_t kBdaKeyBufferEnd = 0x3E;    // one past the last word
+inline constexpr std::uint16_t kBdaVideoMode = 0x49;       // current video mode number
+inline constexpr std::uint16_t kBdaScreenColumns = 0x4A;   // word: text columns of the mode
+inline constexpr std::uint16_t kBdaLastRow = 0x84;         // text rows minus one
+inline constexpr std::uint16_t kBdaCharHeight = 0x85;      // word: scan lines per character
 
 // Where the program places data that a BIOS call reads by segment:offset.
 inline constexpr std::uint16_t kTransferSegment = 0x1000;
@@ -44,6 +51,14 @@ inline std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset) {
 inline void PokeByte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
   MemoryBytes()[Linear(segment, offset)] = value;
 }
+
+// Block moves between memory and host buffers; addresses wrap at one
+// megabyte byte by byte, so no segment:offset can reach outside the memory.
+void CopyFromMemory(std::uint16_t segment, std::uint16_t offset, void* destination, std::size_t bytes);
+void CopyToMemory(std::uint16_t segment, std::uint16_t offset, const void* source, std::size_t bytes);
+
+// All of memory back to zero (ResetMachine then sets up what DOS leaves).
+void ResetMemory();
 
 // The 4000-byte text page at segment:0000 (B800h or B000h).
 inline std::uint8_t* TextPage(std::uint16_t segment) { return MemoryBytes() + Linear(segment, 0); }

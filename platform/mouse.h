@@ -33,4 +33,12 @@ int PointerRow();     // 1..25
 
 void MouseDriver(RegisterRecord& regs);  // INT 33h
 
+// Applied from queued input (input.h): the host's pointer position, clamped
+// to the screen (0..632, 0..192), and the buttons it holds.
+void MoveMouseTo(std::uint16_t x, std::uint16_t y);
+void SetMouseButtons(std::uint8_t buttons, bool down);  // bits as MouseState::buttons
+
+// The driver loaded, pointer hidden at the screen's centre, no buttons.
+void ResetMouse();
+
 }  // namespace tabulon::platform

@@ -10,9 +10,11 @@
 //       standard font, the default palette, blinking on and the mode's cursor
 //       shape; writes the BIOS mode byte. Text modes 0-3 and 7 are served.
 //   02h set cursor position (BH page, DH row, DL column, 0-based)
+//   03h get cursor position and shape (DH row, DL column, CH start, CL end)
 //   06h scroll up (AL lines, 0 = clear; BH fill attribute; CH,CL..DH,DL window)
-//   08h read character and attribute at the cursor (AH attribute, AL char)
-//   0Eh teletype output (only the bell, 07h, is used: counted in `bells`)
+//   08h read character and attribute at the cursor (AH attribute, AL char;
+//       0 for a cursor off the page)
+//   0Eh teletype output (only the bell, 07h, is served: counted in `bells`)
 //   0Fh get mode (AL mode, AH columns, BH page)
 //   AX=1000h set palette register BL to BH
 //   AX=1003h blink control (BL 0 = bright backgrounds, 1 = blink)
@@ -72,5 +74,12 @@ struct CursorShape {
 CursorShape HardwareCursor();
 
 void VideoBios(RegisterRecord& regs);  // INT 10h
+
+// The PC's speaker beep (the teletype bell, a full key buffer): counted in
+// VideoState::bells for hosts to sound.
+void RingBell();
+
+// The adapter as the machine starts: mode 3 set (see machine.h).
+void ResetVideo();
 
 }  // namespace tabulon::platform

@@ -1,0 +1,99 @@
+// The queue of host input and the pace at which the program sees it.
+//
+// Events wait in a queue until the program polls the mouse driver; each one
+// is held for `hold_polls` calls of the driver's function 3 before the next
+// is applied, so a polling loop never misses a state. With the queue empty
+// and the hold over, the host's pump is asked for more (it may block there,
+// since the program has nothing else to do).
+#include "platform/input.h"
+
+#include <csignal>
+#include <deque>
+
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+
+namespace tabulon::platform {
+namespace {
+
+inline constexpr int kDefaultHoldPolls = 64;
+
+struct InputState {
+  std::deque<InputEvent> queue;
+  InputPump pump = nullptr;
+  int hold_polls = kDefaultHoldPolls;
+  bool holding = false;         // an event was applied and its hold may still run
+  int polls_since_applied = 0;  // function-3 calls since that event
+  volatile std::sig_atomic_t end_requested = 0;  // set from signal handlers too
+  bool end_thrown = false;
+};
+InputState input;
+
+bool HoldOver() { return !input.holding || input.polls_since_applied >= input.hold_polls; }
+
+void ApplyNext() {
+  const InputEvent event = input.queue.front();
+  input.queue.pop_front();
+  switch (event.kind) {
+    case InputEvent::Kind::kMove: MoveMouseTo(event.x, event.y); break;
+    case InputEvent::Kind::kPress: SetMouseButtons(static_cast<std::uint8_t>(event.button), true); break;
+    case InputEvent::Kind::kRelease: SetMouseButtons(static_cast<std::uint8_t>(event.button), false); break;
+    case InputEvent::Kind::kKey: PushKey(event.scan, event.ch); break;
+  }
+  input.holding = true;
+  input.polls_since_applied = 0;
+}
+
+[[noreturn]] void ThrowEndRequest() {
+  input.end_thrown = true;
+  throw EndRequest{};
+}
+
+}  // namespace
+
+void PostInput(const InputEvent& event) { input.queue.push_back(event); }
+std::size_t PendingInputCount() { return input.queue.size(); }
+void SetInputPump(InputPump pump) { input.pump = pump; }
+void SetHoldPolls(int polls) { input.hold_polls = polls < 0 ? 0 : polls; }
+
+void RequestProgramEnd() { input.end_requested = 1; }
+bool ProgramEndRequested() { return input.end_requested != 0; }
+
+void ApplyInputOnPoll() {
+  if (ProgramEndRequested()) {
+    if (!input.end_thrown) ThrowEndRequest();
+    return;
+  }
+  if (HoldOver()) {
+    if (input.queue.empty() && input.pump) input.pump(true);
+    if (ProgramEndRequested()) ThrowEndRequest();
+    if (!input.queue.empty()) ApplyNext();
+  }
+  if (input.polls_since_applied < input.hold_polls) ++input.polls_since_applied;
+}
+
+bool ApplyInputUntilKey() {
+  while (KeysWaiting() == 0) {
+    if (ProgramEndRequested()) return false;
+    if (!input.queue.empty()) {
+      ApplyNext();
+    } else if (input.pump) {
+      input.pump(true);
+    } else {
+      return false;  // nothing can ever arrive
+    }
+  }
+  return true;
+}
+
+void ResetInput() {
+  input.queue.clear();
+  input.pump = nullptr;
+  input.hold_polls = kDefaultHoldPolls;
+  input.holding = false;
+  input.polls_since_applied = 0;
+  input.end_requested = 0;
+  input.end_thrown = false;
+}
+
+}  // namespace tabulon::platform

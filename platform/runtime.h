@@ -48,6 +48,14 @@ int RunProgram(void (*program)());
 // A fatal fault at the caller's code address.
 [[noreturn]] void RunError(std::uint16_t code);
 
+// Thrown by Halt and RunError and caught by RunProgram, which then runs the
+// termination sequence; code outside RunProgram (a test) may catch it itself.
+struct Termination {};
+
+// Offset of a code address from the program's load address (32 bits; the
+// fault address shows it as high word, low word).
+std::uint32_t CodeOffset(const void* address);
+
 // Range check: RunError(201) unless low <= index <= high.
 void CheckRange(long index, long low, long high);
 
@@ -57,6 +65,7 @@ void SetHeapLimit(std::size_t bytes);
 void* HeapAllocate(std::size_t bytes);
 void HeapFree(void* block);
 void HeapFreeAll();
+std::size_t HeapBlockCount();  // blocks still held
 
 // Back to the state at program start: no exit handler, codes 0, heap empty
 // with the default limit, file services closed.

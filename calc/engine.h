@@ -78,7 +78,7 @@ struct KeyRecord {
   std::string_view alias;
 };
 
-static constexpr KeyRecord kKeys[] = {
+inline constexpr KeyRecord kKeys[] = {
     // code label   col row action                      token   alias
     {1,  " C ",    3,  5,  KeyAction::kClear,           "C",    ""},  // 1
     {2,  "CE ",    3,  8,  KeyAction::kClearEntry,      "CE",   ""},  // 2

@@ -52,8 +52,10 @@ void Evaluate() {
   switch (r.PendingOp) {
     case kOpDivide:
       // A zero divisor is never tried: X keeps its value.
-      if (!IsZero(r.Operand)) StoreOrFail(r.Accumulator, RealDiv(r.Accumulator, r.Operand));
-      if (IsZero(r.Operand)) EnterError();
+      if (IsZero(r.Operand))
+        EnterError();
+      else
+        StoreOrFail(r.Accumulator, RealDiv(r.Accumulator, r.Operand));
       break;
     case kOpMultiply: StoreOrFail(r.Accumulator, RealMul(r.Accumulator, r.Operand)); break;
     case kOpSubtract: StoreOrFail(r.Accumulator, RealSub(r.Accumulator, r.Operand)); break;

@@ -17,6 +17,13 @@ void CallInterrupt(std::uint8_t number, RegisterRecord& regs);
 // for BIOS calls that read a table (the glyph loads).
 void SetFarTable(RegisterRecord& regs, const std::uint8_t* table, std::size_t bytes);
 
+// The interface's one register record for its driver calls; fields it does
+// not set carry what the previous call left in them.
+struct MouseInterfaceState {
+  RegisterRecord registers;
+};
+MouseInterfaceState& MouseInterface();
+
 bool MouseReset();
 void MouseShow();
 void MouseHide();

@@ -44,10 +44,24 @@ bool RememberFd(int fd) {
   return false;
 }
 
-void ForgetFd(int fd) {
-  for (int& slot : State().open_fds) {
-    if (slot == fd + 1) slot = 0;
+bool IsOpen(int fd) {
+  if (fd < 0) return false;
+  for (const int slot : State().open_fds) {
+    if (slot == fd + 1) return true;
   }
+  return false;
+}
+
+// False when the services did not open fd (or closed it already).
+bool ForgetFd(int fd) {
+  if (fd < 0) return false;
+  for (int& slot : State().open_fds) {
+    if (slot == fd + 1) {
+      slot = 0;
+      return true;
+    }
+  }
+  return false;
 }
 
 // The file just opened may be truncated: a plain file of this user, with no
@@ -96,12 +110,12 @@ bool DosCreate(const std::string& path, DosFile& file) {
 
 bool DosSeek(DosFile file, std::int64_t position) {
   if (InjectedFailure() || State().faults.fail_seek) return false;
-  if (file.fd < 0 || position < 0) return false;
+  if (!IsOpen(file.fd) || position < 0) return false;
   return lseek(file.fd, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
 }
 
 bool DosBlockRead(DosFile file, void* buffer, std::size_t bytes) {
-  if (InjectedFailure() || file.fd < 0) return false;
+  if (InjectedFailure() || !IsOpen(file.fd)) return false;
   auto* out = static_cast<unsigned char*>(buffer);
   const bool short_read = State().faults.short_read;
   const std::size_t available = short_read ? bytes / 2 : bytes;
@@ -112,7 +126,7 @@ bool DosBlockRead(DosFile file, void* buffer, std::size_t bytes) {
 }
 
 bool DosBlockWrite(DosFile file, const void* buffer, std::size_t bytes) {
-  if (InjectedFailure() || file.fd < 0) return false;
+  if (InjectedFailure() || !IsOpen(file.fd)) return false;
   const auto* in = static_cast<const unsigned char*>(buffer);
   const bool disk_full = State().faults.disk_full;
   const std::size_t room = disk_full ? bytes / 2 : bytes;
@@ -127,9 +141,9 @@ bool DosBlockWrite(DosFile file, const void* buffer, std::size_t bytes) {
 
 bool DosClose(DosFile& file) {
   const bool injected = InjectedFailure() || State().faults.fail_close;
-  if (file.fd < 0) return false;
-  ForgetFd(file.fd);
-  const bool closed = close(file.fd) == 0;
+  // A handle that a reset closed already may since name another file.
+  const bool known = ForgetFd(file.fd);
+  const bool closed = known && close(file.fd) == 0;
   file.fd = -1;
   return closed && !injected;
 }

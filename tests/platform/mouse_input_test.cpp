@@ -1,0 +1,208 @@
+// The mouse driver and the pace at which queued host input reaches it.
+#include <gtest/gtest.h>
+
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+
+namespace tabulon::platform {
+namespace {
+
+RegisterRecord Driver(std::uint16_t ax) {
+  RegisterRecord regs;
+  regs.AX = ax;
+  Interrupt(0x33, regs);
+  return regs;
+}
+
+InputEvent Move(int column, int row) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::kMove;
+  e.x = static_cast<std::uint16_t>((column - 1) * 8);
+  e.y = static_cast<std::uint16_t>((row - 1) * 8);
+  return e;
+}
+
+InputEvent Button(InputEvent::Kind kind, MouseButton button) {
+  InputEvent e;
+  e.kind = kind;
+  e.button = button;
+  return e;
+}
+
+InputEvent Key(std::uint8_t scan, std::uint8_t ch) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::kKey;
+  e.scan = scan;
+  e.ch = ch;
+  return e;
+}
+
+struct PumpLog {
+  int calls = 0;
+  bool last_may_block = false;
+  bool end_on_call = false;
+};
+PumpLog pump_log;
+
+void RecordingPump(bool may_block) {
+  ++pump_log.calls;
+  pump_log.last_may_block = may_block;
+  if (pump_log.end_on_call) RequestProgramEnd();
+}
+
+class MouseInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMachine();
+    pump_log = PumpLog{};
+  }
+};
+
+TEST_F(MouseInputTest, StartsHiddenAtTheScreenCentre) {
+  const RegisterRecord state = Driver(0x0003);
+  EXPECT_EQ(state.CX, 320);
+  EXPECT_EQ(state.DX, 96);
+  EXPECT_EQ(PointerColumn(), 41);
+  EXPECT_EQ(PointerRow(), 13);
+  EXPECT_FALSE(PointerVisible());
+}
+
+TEST_F(MouseInputTest, ShowCounter) {
+  Driver(0x0001);
+  EXPECT_TRUE(PointerVisible());
+  Driver(0x0001);
+  Driver(0x0002);
+  EXPECT_FALSE(PointerVisible()) << "a show beyond visible is not counted";
+  Driver(0x0002);
+  Driver(0x0001);
+  EXPECT_FALSE(PointerVisible());
+  Driver(0x0001);
+  EXPECT_TRUE(PointerVisible());
+}
+
+TEST_F(MouseInputTest, ResetHidesAndForgetsButtonsButKeepsThePosition) {
+  PostInput(Move(10, 5));
+  PostInput(Button(InputEvent::Kind::kPress, MouseButton::kLeft));
+  SetHoldPolls(0);
+  Driver(0x0003);
+  Driver(0x0003);
+  Driver(0x0001);
+  const RegisterRecord reset = Driver(0x0000);
+  EXPECT_EQ(reset.AX, 0xFFFF);
+  EXPECT_EQ(reset.BX, 2);
+  EXPECT_FALSE(PointerVisible());
+  const RegisterRecord state = Driver(0x0003);
+  EXPECT_EQ(state.BX, 0);
+  EXPECT_EQ(state.CX, 72);
+  EXPECT_EQ(state.DX, 32);
+}
+
+TEST_F(MouseInputTest, AbsentDriverLeavesRegistersAlone) {
+  SetMousePresent(false);
+  RegisterRecord regs;
+  regs.BX = 0x1234;
+  Interrupt(0x33, regs);
+  EXPECT_EQ(regs.AX, 0);
+  EXPECT_EQ(regs.BX, 0x1234);
+}
+
+TEST_F(MouseInputTest, MovesAreClampedToTheLastCell) {
+  InputEvent far_away;
+  far_away.x = 639;
+  far_away.y = 5000;
+  PostInput(far_away);
+  const RegisterRecord state = Driver(0x0003);
+  EXPECT_EQ(state.CX, 632);
+  EXPECT_EQ(state.DX, 192);
+}
+
+// Each event is seen by `hold` polls before the next is applied; with the
+// queue empty and the hold over the pump is asked for more.
+TEST_F(MouseInputTest, EachEventIsHeldForTheSetNumberOfPolls) {
+  SetHoldPolls(3);
+  SetInputPump(RecordingPump);
+  PostInput(Move(2, 1));
+  PostInput(Button(InputEvent::Kind::kPress, MouseButton::kRight));
+  const std::uint16_t expected_x[] = {8, 8, 8, 8, 8, 8};
+  const std::uint16_t expected_buttons[] = {0, 0, 0, 2, 2, 2};
+  for (int poll = 0; poll < 6; ++poll) {
+    const RegisterRecord state = Driver(0x0003);
+    EXPECT_EQ(state.CX, expected_x[poll]) << poll;
+    EXPECT_EQ(state.BX, expected_buttons[poll]) << poll;
+  }
+  EXPECT_EQ(pump_log.calls, 0);
+  Driver(0x0003);
+  EXPECT_EQ(pump_log.calls, 1);
+  EXPECT_TRUE(pump_log.last_may_block);
+}
+
+TEST_F(MouseInputTest, DefaultHoldIs64Polls) {
+  PostInput(Move(2, 1));
+  PostInput(Move(3, 1));
+  for (int poll = 0; poll < 64; ++poll) EXPECT_EQ(Driver(0x0003).CX, 8) << poll;
+  EXPECT_EQ(Driver(0x0003).CX, 16);
+}
+
+TEST_F(MouseInputTest, KeysGoIntoTheBiosBufferWhenApplied) {
+  SetHoldPolls(1);
+  PostInput(Key(0x1E, 'a'));
+  EXPECT_EQ(KeysWaiting(), 0);
+  Driver(0x0003);
+  EXPECT_EQ(KeysWaiting(), 1);
+}
+
+TEST_F(MouseInputTest, EndRequestIsThrownOnceThenNoButtons) {
+  SetHoldPolls(0);
+  PostInput(Button(InputEvent::Kind::kPress, MouseButton::kLeft));
+  EXPECT_EQ(Driver(0x0003).BX, 1);
+  RequestProgramEnd();
+  EXPECT_TRUE(ProgramEndRequested());
+  EXPECT_THROW(Driver(0x0003), EndRequest);
+  EXPECT_EQ(Driver(0x0003).BX, 0);
+  EXPECT_EQ(Driver(0x0003).BX, 0);
+}
+
+TEST_F(MouseInputTest, EndRequestedFromThePumpIsThrownAtThatPoll) {
+  SetInputPump(RecordingPump);
+  pump_log.end_on_call = true;
+  EXPECT_THROW(Driver(0x0003), EndRequest);
+  EXPECT_NO_THROW(Driver(0x0003));
+  EXPECT_EQ(pump_log.calls, 1) << "no pump after the end";
+}
+
+TEST_F(MouseInputTest, KeyWaitAppliesQueuedEventsAtOnce) {
+  PostInput(Move(5, 5));
+  PostInput(Button(InputEvent::Kind::kPress, MouseButton::kLeft));
+  PostInput(Key(0x1C, 0x0D));
+  PostInput(Move(9, 9));
+  RegisterRecord regs;
+  Interrupt(0x16, regs);
+  EXPECT_EQ(regs.AX, 0x1C0D);
+  EXPECT_EQ(Mouse().buttons, 1);
+  EXPECT_EQ(Mouse().x, 32);
+  EXPECT_EQ(PendingInputCount(), 1u) << "events after the key stay queued";
+}
+
+TEST_F(MouseInputTest, EndWhileWaitingForAKeyGivesKeyZeroAndThePollThrows) {
+  SetInputPump(RecordingPump);
+  pump_log.end_on_call = true;
+  RegisterRecord regs;
+  regs.AX = 0x0000;
+  Interrupt(0x16, regs);
+  EXPECT_EQ(regs.AX, 0);
+  EXPECT_THROW(Driver(0x0003), EndRequest);
+}
+
+TEST_F(MouseInputTest, ResetMachineClearsQueueAndEnd) {
+  PostInput(Move(5, 5));
+  RequestProgramEnd();
+  ResetMachine();
+  EXPECT_EQ(PendingInputCount(), 0u);
+  EXPECT_FALSE(ProgramEndRequested());
+  EXPECT_NO_THROW(Driver(0x0003));
+}
+
+}  // namespace
+}  // namespace tabulon::platform

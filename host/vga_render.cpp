@@ -1,0 +1,200 @@
+// The VGA text-mode picture: capture, colour map and scanline drawing.
+//
+// Per frame the palette registers become sixteen pixel colours. Per cell row
+// each cell becomes a CellPaint (glyph, foreground, background, whether its
+// ninth column repeats its eighth, whether the cursor covers it); then each
+// of the row's 16 scanlines is drawn left to right, a glyph byte at a time,
+// through a table that spreads the byte's bits into eight pixel masks.
+#include "host/vga_render.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/mouse.h"
+
+namespace tabulon::host {
+namespace {
+
+using platform::kFontChars;
+using platform::kGlyphRows;
+using platform::kScreenColumns;
+using platform::kScreenRows;
+
+inline constexpr std::uint8_t kPointerXor = 0x77;
+inline constexpr std::uint8_t kBlinkBit = 0x80;
+inline constexpr std::uint8_t kLineGraphicsFirst = 0xC0;  // C0h..DFh extend into the ninth column
+inline constexpr std::uint8_t kLineGraphicsLast = 0xDF;
+inline constexpr std::uint64_t kCharacterBlinkFrames = 32;
+inline constexpr std::uint64_t kCursorBlinkFrames = 16;
+inline constexpr std::uint8_t kMonochromeMode = 7;
+
+// kBitMasks[b][i]: all ones when bit 7 - i of b is set (bit 7 is the
+// leftmost pixel), zero otherwise.
+using MaskRow = std::array<std::uint32_t, 8>;
+constexpr std::array<MaskRow, 256> MakeBitMasks() {
+  std::array<MaskRow, 256> masks{};
+  for (int b = 0; b < 256; ++b)
+    for (int i = 0; i < 8; ++i) masks[b][i] = (b & (0x80 >> i)) ? 0xFFFFFFFFu : 0u;
+  return masks;
+}
+constexpr std::array<MaskRow, 256> kBitMasks = MakeBitMasks();
+
+struct CellPaint {
+  const std::uint8_t* glyph;  // 16 rows; nullptr while a blinking character is hidden
+  std::uint32_t foreground, background;
+  bool line_graphics;         // ninth column repeats the eighth
+  bool cursor;                // the cursor's scan lines cover this cell
+};
+
+constexpr std::uint8_t kBlankGlyph[kGlyphRows] = {};
+
+CellPaint PaintCell(const ScreenState& state, const ColorMap& colors, BlinkPhase phase, int column, int row) {
+  const int offset = (row * kScreenColumns + column) * 2;
+  const std::uint8_t ch = state.cells[offset];
+  std::uint8_t attribute = state.cells[offset + 1];
+  if (state.pointer_visible && state.pointer_column == column + 1 && state.pointer_row == row + 1)
+    attribute ^= kPointerXor;
+  const bool hidden = state.blink && (attribute & kBlinkBit) && !phase.characters_shown;
+  const int background = state.blink ? (attribute >> 4) & 0x07 : attribute >> 4;
+  CellPaint paint;
+  paint.glyph = hidden ? kBlankGlyph : state.font[ch];
+  paint.foreground = colors.pixel[attribute & 0x0F];
+  paint.background = colors.pixel[background];
+  paint.line_graphics = ch >= kLineGraphicsFirst && ch <= kLineGraphicsLast;
+  paint.cursor = state.cursor_visible && phase.cursor_shown && state.cursor_column == column &&
+                 state.cursor_row == row;
+  return paint;
+}
+
+bool OnCursorLine(const ScreenState& state, int line) {
+  return line >= state.cursor_first_line && line <= state.cursor_last_line;
+}
+
+// One scanline of one cell: nine pixels from `bits` (bit 7 leftmost).
+inline void DrawCellLine(const CellPaint& paint, std::uint8_t bits, std::uint32_t* out) {
+  const std::uint32_t fg = paint.foreground, bg = paint.background, diff = fg ^ bg;
+  const MaskRow& masks = kBitMasks[bits];
+  for (int i = 0; i < 8; ++i) out[i] = bg ^ (masks[i] & diff);
+  out[8] = (paint.line_graphics && (bits & 1)) ? fg : bg;
+}
+
+void RenderRow(const ScreenState& state, const ColorMap& colors, BlinkPhase phase, int row,
+               std::uint32_t* pixels, std::size_t pitch) {
+  CellPaint paints[kScreenColumns];
+  for (int column = 0; column < kScreenColumns; ++column)
+    paints[column] = PaintCell(state, colors, phase, column, row);
+  for (int line = 0; line < kCellHeight; ++line) {
+    std::uint32_t* out = pixels + (static_cast<std::size_t>(row) * kCellHeight + line) * pitch;
+    const bool cursor_line = OnCursorLine(state, line);
+    for (int column = 0; column < kScreenColumns; ++column, out += kCellWidth) {
+      const CellPaint& paint = paints[column];
+      // The cursor enters the font data as all ones, so its ninth column
+      // follows the same line-graphics rule as the character's.
+      DrawCellLine(paint, cursor_line && paint.cursor ? 0xFF : paint.glyph[line], out);
+    }
+  }
+}
+
+std::uint32_t RowBit(int row) { return (row >= 0 && row < kScreenRows) ? 1u << row : 0u; }
+
+std::uint32_t RowsWithChangedCells(const ScreenState& before, const ScreenState& now) {
+  std::uint32_t rows = 0;
+  constexpr std::size_t kRowBytes = kScreenColumns * 2;
+  for (int row = 0; row < kScreenRows; ++row)
+    if (std::memcmp(before.cells + row * kRowBytes, now.cells + row * kRowBytes, kRowBytes) != 0)
+      rows |= RowBit(row);
+  return rows;
+}
+
+bool SamePointer(const ScreenState& a, const ScreenState& b) {
+  return a.pointer_visible == b.pointer_visible && a.pointer_column == b.pointer_column &&
+         a.pointer_row == b.pointer_row;
+}
+
+bool SameCursor(const ScreenState& a, const ScreenState& b) {
+  return a.cursor_visible == b.cursor_visible && a.cursor_first_line == b.cursor_first_line &&
+         a.cursor_last_line == b.cursor_last_line && a.cursor_column == b.cursor_column &&
+         a.cursor_row == b.cursor_row;
+}
+
+bool SameLook(const ScreenState& a, const ScreenState& b) {
+  return a.blink == b.blink && std::memcmp(a.font, b.font, sizeof a.font) == 0 &&
+         std::memcmp(a.palette, b.palette, sizeof a.palette) == 0;
+}
+
+}  // namespace
+
+bool operator==(const ScreenState& a, const ScreenState& b) {
+  return SameLook(a, b) && SamePointer(a, b) && SameCursor(a, b) &&
+         std::memcmp(a.cells, b.cells, sizeof a.cells) == 0;
+}
+
+void CaptureScreen(ScreenState& state) {
+  const platform::VideoState& video = platform::Video();
+  const std::uint16_t segment =
+      video.mode == kMonochromeMode ? platform::kMonoTextSegment : platform::kColorTextSegment;
+  std::memcpy(state.cells, platform::TextPage(segment), sizeof state.cells);
+  std::memcpy(state.font, video.font, sizeof state.font);
+  for (int i = 0; i < 16; ++i) state.palette[i] = video.palette[i] & 0x3F;
+  state.blink = video.blink;
+  const platform::CursorShape cursor = platform::HardwareCursor();
+  state.cursor_visible = cursor.visible;
+  state.cursor_first_line = cursor.first_line;
+  state.cursor_last_line = cursor.last_line;
+  state.cursor_column = video.cursor_column;
+  state.cursor_row = video.cursor_row;
+  state.pointer_visible = platform::PointerVisible();
+  state.pointer_column = static_cast<std::uint8_t>(platform::PointerColumn());
+  state.pointer_row = static_cast<std::uint8_t>(platform::PointerRow());
+}
+
+BlinkPhase BlinkPhaseAt(std::uint64_t frame) {
+  BlinkPhase phase;
+  phase.characters_shown = frame % kCharacterBlinkFrames < kCharacterBlinkFrames / 2;
+  phase.cursor_shown = frame % kCursorBlinkFrames < kCursorBlinkFrames / 2;
+  return phase;
+}
+
+std::uint64_t NextBlinkChange(std::uint64_t frame) {
+  constexpr std::uint64_t kHalf = kCursorBlinkFrames / 2;  // both periods change on its multiples
+  return (frame / kHalf + 1) * kHalf;
+}
+
+bool NeedsBlinkTimer(const ScreenState& state) {
+  if (state.cursor_visible) return true;
+  if (!state.blink) return false;
+  for (std::size_t i = 1; i < sizeof state.cells; i += 2)
+    if (state.cells[i] & kBlinkBit) return true;
+  // The pointer's XOR keeps bit 7, so it never starts a blink of its own.
+  return false;
+}
+
+ColorMap MapPalette(const ScreenState& state) {
+  ColorMap map;
+  for (int i = 0; i < 16; ++i) {
+    const platform::Rgb rgb = platform::PaletteValueToRgb(state.palette[i] & 0x3F);
+    map.pixel[i] = (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | rgb.b;
+  }
+  return map;
+}
+
+void RenderScreen(const ScreenState& state, BlinkPhase phase, std::uint32_t* pixels, std::size_t pitch,
+                  std::uint32_t rows) {
+  if (pitch < static_cast<std::size_t>(kScreenWidth)) return;
+  const ColorMap colors = MapPalette(state);
+  for (int row = 0; row < kScreenRows; ++row)
+    if (rows & RowBit(row)) RenderRow(state, colors, phase, row, pixels, pitch);
+}
+
+std::uint32_t ChangedRows(const ScreenState& before, const ScreenState& now) {
+  if (!SameLook(before, now)) return kAllRows;
+  std::uint32_t rows = RowsWithChangedCells(before, now);
+  if (!SamePointer(before, now)) {
+    if (before.pointer_visible) rows |= RowBit(before.pointer_row - 1);
+    if (now.pointer_visible) rows |= RowBit(now.pointer_row - 1);
+  }
+  if (!SameCursor(before, now)) rows |= RowBit(before.cursor_row) | RowBit(now.cursor_row);
+  return rows;
+}
+
+}  // namespace tabulon::host

@@ -1,0 +1,90 @@
+// The emulated screen as a VGA adapter draws text mode 3: 720 x 400 pixels,
+// 80 x 25 cells of 9 x 16 pixels, 70 frames a second.
+//
+// Drawing pipeline (vga_render.cpp):
+//   1. CaptureScreen copies everything the picture depends on out of the
+//      platform (text page, font memory, palette registers, blink switch,
+//      CRT controller cursor, BIOS cursor position, the driver's pointer)
+//      into one ScreenState, so a host can tell whether anything changed.
+//   2. RenderScreen maps the sixteen palette registers to pixel colours once
+//      per frame, then, cell row by cell row, works out each cell's
+//      foreground and background (pointer overlay and blink applied) and
+//      draws the row's 16 scanlines from the glyph bytes, eight pixels a
+//      byte plus the ninth column.
+// Pixels are 32-bit 0x00RRGGBB, one scanline after another.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/memory.h"
+#include "platform/video.h"
+
+namespace tabulon::host {
+
+inline constexpr int kCellWidth = 9;
+inline constexpr int kCellHeight = platform::kGlyphRows;
+inline constexpr int kScreenWidth = platform::kScreenColumns * kCellWidth;  // 720
+inline constexpr int kScreenHeight = platform::kScreenRows * kCellHeight;   // 400
+inline constexpr int kFramesPerSecond = 70;
+
+// Everything the picture depends on, as plain values.
+struct ScreenState {
+  std::uint8_t cells[platform::kTextPageBytes] = {};  // character, attribute, ...
+  std::uint8_t font[platform::kFontChars][platform::kGlyphRows] = {};
+  std::uint8_t palette[16] = {};     // 6-bit colour values
+  bool blink = true;                 // bit 7 blinks (true) or brightens the background
+  bool cursor_visible = false;
+  std::uint8_t cursor_first_line = 0;  // scan lines of the cell, 0..31 as the CRTC holds them
+  std::uint8_t cursor_last_line = 0;
+  std::uint8_t cursor_column = 0;    // 0-based
+  std::uint8_t cursor_row = 0;
+  bool pointer_visible = false;
+  std::uint8_t pointer_column = 1;   // 1-based, as the driver reports
+  std::uint8_t pointer_row = 1;
+};
+
+bool operator==(const ScreenState& a, const ScreenState& b);
+inline bool operator!=(const ScreenState& a, const ScreenState& b) { return !(a == b); }
+
+// The platform's current screen. Mode 7 shows the monochrome page; every
+// other mode the colour page.
+void CaptureScreen(ScreenState& state);
+
+// Which half of each blink period a frame falls in. The VGA derives both
+// from its frame counter: characters blink every 32 frames, the cursor
+// every 16; each is shown during the first half of its period.
+struct BlinkPhase {
+  bool characters_shown = true;
+  bool cursor_shown = true;
+};
+BlinkPhase BlinkPhaseAt(std::uint64_t frame);
+
+// The frame number at which the phase next changes after `frame`, for a
+// host that sleeps until then; only meaningful when NeedsBlinkTimer.
+std::uint64_t NextBlinkChange(std::uint64_t frame);
+
+// True when something on the screen changes with the blink phase: the
+// cursor is shown, or blinking is on and some cell has bit 7 set.
+bool NeedsBlinkTimer(const ScreenState& state);
+
+// The sixteen attribute colours of the state's palette, as pixels.
+struct ColorMap {
+  std::uint32_t pixel[16] = {};
+};
+ColorMap MapPalette(const ScreenState& state);
+
+// Draws the cell rows whose bit is set in `rows` (bit r = row r; all by
+// default) into `pixels`, which holds kScreenHeight lines of `pitch` pixels
+// (pitch >= kScreenWidth).
+inline constexpr std::uint32_t kAllRows = (1u << platform::kScreenRows) - 1;
+void RenderScreen(const ScreenState& state, BlinkPhase phase, std::uint32_t* pixels, std::size_t pitch,
+                  std::uint32_t rows = kAllRows);
+
+// The cell rows that look different in `now` than in `before` under the
+// same blink phase: every row when the font, palette or blink switch
+// changed, otherwise the rows whose cells changed plus the old and new rows
+// of the pointer and of the cursor when those changed.
+std::uint32_t ChangedRows(const ScreenState& before, const ScreenState& now);
+
+}  // namespace tabulon::host

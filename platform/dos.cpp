@@ -108,6 +108,11 @@ bool DosCreate(const std::string& path, DosFile& file) {
   return true;
 }
 
+bool DosTruncate(DosFile file) {
+  if (InjectedFailure() || State().faults.fail_create) return false;
+  return IsOpen(file.fd) && ftruncate(file.fd, 0) == 0;
+}
+
 bool DosSeek(DosFile file, std::int64_t position) {
   if (InjectedFailure() || State().faults.fail_seek) return false;
   if (!IsOpen(file.fd) || position < 0) return false;

@@ -27,7 +27,7 @@ struct DosFile {
 };
 
 struct DosFaults {
-  bool fail_create = false;
+  bool fail_create = false;  // also the truncation of an open file
   bool fail_seek = false;
   bool disk_full = false;    // writes transfer half the block, then no space is left
   bool short_read = false;   // reads deliver half the block, then the end of the file
@@ -43,6 +43,8 @@ DosFaults& DosFaultInjection();
 
 // Creates the file at path, or truncates a stale one, for reading and writing.
 bool DosCreate(const std::string& path, DosFile& file);
+// Empties a file the services hold open.
+bool DosTruncate(DosFile file);
 bool DosSeek(DosFile file, std::int64_t position);
 bool DosBlockRead(DosFile file, void* buffer, std::size_t bytes);
 bool DosBlockWrite(DosFile file, const void* buffer, std::size_t bytes);

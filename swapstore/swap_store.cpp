@@ -107,12 +107,16 @@ std::uint8_t CreateSwapStore(SwapDescriptor descriptor, std::int32_t record_coun
   if (!SizeFitsDrive(page_size, pages)) return kSwapNoSpace;
   std::string path;
   if (!BuildSwapPath(path)) return kSwapIoError;
-  // The open store's own file is locked by it: it has to go before its name
-  // can be created again. Any other open store stays until the new one exists.
-  if (swap_store.open && path == swap_store.full_path) DiscardOpenStore();
   platform::DosFile file;
-  if (!platform::DosCreate(path, file)) return kSwapIoError;
-  DiscardOpenStore();
+  if (swap_store.open && path == swap_store.full_path) {
+    // The open store's own file, locked by it: emptied in place, which
+    // leaves it as a fresh create would, or unchanged when that fails.
+    if (!platform::DosTruncate(swap_store.file)) return kSwapIoError;
+    file = swap_store.file;
+  } else {
+    if (!platform::DosCreate(path, file)) return kSwapIoError;
+    DiscardOpenStore();
+  }
   swap_store.full_path = path;
   swap_store.file = file;
   swap_store.record_kind = kind;

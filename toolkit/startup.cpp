@@ -1,0 +1,86 @@
+#include "toolkit/startup.h"
+
+#include "console/mouse.h"
+#include "console/screen_stack.h"
+#include "console/text_screen.h"
+#include "console/video_setup.h"
+#include "fault/fault_reporter.h"
+#include "swapstore/swap_store.h"
+#include "toolkit/colors.h"
+#include "toolkit/popup_menu.h"
+#include "toolkit/registry.h"
+#include "toolkit/window.h"
+
+namespace tabulon {
+namespace {
+
+StartupState startup_state;
+
+constexpr std::uint8_t kVideoBios = 0x10;
+constexpr std::uint16_t kLoadUserGlyphs = 0x1110;
+constexpr std::uint8_t kBytesPerGlyph = 16;
+constexpr std::uint8_t kFontBlock = 0;
+constexpr std::uint16_t kColorTextMode = 3;
+
+}  // namespace
+
+StartupState& Startup() { return startup_state; }
+
+void StartProgram() {
+  StartConsole();
+  ResetTextScreen();
+  SetDefaultColors();
+  ResetScreenSaveStack();
+  InstallFaultReporter();
+  StartSwapStore();
+}
+
+void SetUpVideo() {
+  EnableVideoAddressing();
+  EnableScreenRefresh();
+  SetTextMode(kColorTextMode);
+  DisableBlink();
+  RemapPalette();
+}
+
+// After the mode set, which loads the standard font.
+void LoadToolkitGlyphs() {
+  platform::RegisterRecord& regs = startup_state.GlyphRegisters;
+  regs.AX = kLoadUserGlyphs;
+  regs.BX = platform::Word(kBytesPerGlyph, kFontBlock);
+  regs.CX = 2;
+  regs.DX = kFirstToolkitGlyph;
+  SetFarTable(regs, kToolkitGlyphs, sizeof(kToolkitGlyphs));
+  CallInterrupt(kVideoBios, regs);
+}
+
+void StartToolkit() {
+  SelectLayer(1);
+  CreateClipboardMenus();
+  OpenDisplaySwap();
+  SetUpVideo();
+  LoadToolkitGlyphs();
+  ClearShiftStates();
+  FlushKeyboard();
+  HideCursor();
+  SendVideoFunction4FFF();
+}
+
+// Windows are not disposed of here; the run time frees what its heap still
+// holds at exit.
+void EndToolkit() {
+  DisposeAllWidgets();
+  FlushKeyboard();
+  SetTextMode(Console().LastTextMode);
+  if (DisplaySwapReady()) CloseSwapStore();
+}
+
+void ResetToolkit() {
+  ResetRegistry();
+  ResetColors();
+  ResetWindowState();
+  ResetPopupMenuState();
+  startup_state = StartupState{};
+}
+
+}  // namespace tabulon

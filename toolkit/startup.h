@@ -1,0 +1,48 @@
+// Bracketing every use of the toolkit: the program-start order of the
+// platform modules, the toolkit's start-up (layer, clipboard menus, display
+// swap file, adapter and keyboard state) and its shut-down.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/registers.h"
+
+namespace tabulon {
+
+// Two 8 x 16 bitmaps, one byte a pixel row, bit 7 leftmost: the radio mark
+// 0xFA as a round dot on rows 5-8 and the check mark 0xFB as a diagonal
+// cross on rows 2-11.
+inline constexpr std::uint8_t kToolkitGlyphs[32] = {
+    // 0xFA
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x3C, 0x3C, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    // 0xFB
+    0x00, 0x00, 0xC3, 0x66, 0x66, 0x3C, 0x18, 0x18, 0x3C, 0x66, 0x66, 0xC3, 0x00, 0x00, 0x00, 0x00,
+};
+inline constexpr std::uint8_t kFirstToolkitGlyph = 0xFA;
+
+struct StartupState {
+  platform::RegisterRecord GlyphRegisters;  // the toolkit's own record for the glyph call
+};
+
+StartupState& Startup();
+
+// Program start, before the program's first statement: the console's
+// start-up, the text screen, the colour defaults, the snapshot stack (its
+// segment chosen before the toolkit sets its own mode), the fault reporter
+// and the swap store's default name, in this order.
+void StartProgram();
+
+// Layer 1, clipboard menus, DISPLAY.SWP, video set-up, glyphs, shift states
+// clear, key buffer empty, cursor off, and the video call 4FFFh.
+void StartToolkit();
+// The current layer's widgets freed, key buffer emptied, text mode set
+// again (undoing palette, blink, glyphs and cursor) and DISPLAY.SWP deleted.
+void EndToolkit();
+void SetUpVideo();
+void LoadToolkitGlyphs();
+
+// Every toolkit module back to its state at program start; records are
+// freed through the heap (tests).
+void ResetToolkit();
+
+}  // namespace tabulon

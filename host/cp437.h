@@ -1,0 +1,28 @@
+// Code page 437, the PC's character set, as Unicode and UTF-8.
+//
+// Every host that shows the text screen as characters (the terminal, the
+// script dumps, the text left after a program ends) maps cell bytes here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tabulon::host {
+
+// The Unicode character the VGA draws for a byte (00h: a space).
+char32_t Cp437ToUnicode(std::uint8_t code);
+
+// Appends a code point as UTF-8 (surrogates and values past U+10FFFF as U+FFFD).
+void AppendUtf8(std::string& out, char32_t cp);
+
+// Appends the glyph of a byte as UTF-8.
+void AppendCp437(std::string& out, std::uint8_t code);
+
+// The three bytes that draw an empty cell: 00h, 20h and FFh.
+bool IsBlankCode(std::uint8_t code);
+
+// As AppendCp437, but each blank byte (00h, 20h, FFh) as a plain space: the
+// form of text dumps, where a cleared window (FFh) must read as blank.
+void AppendCp437Text(std::string& out, std::uint8_t code);
+
+}  // namespace tabulon::host

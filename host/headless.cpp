@@ -1,0 +1,66 @@
+// The headless host: the program runs against a script, with no screen.
+//
+// The script's pump (host/script.h) feeds the mouse driver and writes the
+// dumps to standard output while the program runs. When the program has
+// ended, the rows it left on the screen follow on standard output, as the
+// PC's screen keeps them after a program ends. The exit status is the
+// program's, or 2 after a bad script line or a failed screenshot (the
+// program having been ended first, as at the end of the script).
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "host/frontend.h"
+#include "host/host.h"
+#include "host/screen_text.h"
+#include "host/script.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/runtime.h"
+
+namespace tabulon::host {
+namespace {
+
+// Pre: the script's source is open.
+int RunOpenedScript(ProgramEntry program, const HostOptions& options) {
+  // The font matters only to screenshots: without it they fail at their line.
+  std::string font_error;
+  const bool have_font = LoadStandardFont(font_error);
+  platform::ResetMachine();
+  SetScriptScreenshotBlocker(have_font ? "" : "cannot draw the screen: " + font_error);
+  platform::SetMousePresent(!options.no_mouse);
+  platform::SetHeapLimit(options.heap_bytes);
+  platform::SetHoldPolls(options.hold_polls);
+  platform::SetInputPump(PumpScript);
+  const int status = platform::RunProgram(program);
+  platform::SetInputPump(nullptr);
+
+  const std::string rest = ScreenEndText();
+  std::fwrite(rest.data(), 1, rest.size(), stdout);
+  std::fflush(stdout);
+  const bool failed = ScriptFailed();
+  const std::string failure = ScriptFailure();
+  ResetScript();
+  if (!failed) return status;
+  std::fprintf(stderr, "%s\n", failure.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int RunHeadless(ProgramEntry program, const HostOptions& options) {
+  std::string error;
+  if (!OpenScriptFile(options.script, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  return RunOpenedScript(program, options);
+}
+
+int RunHeadlessText(ProgramEntry program, const HostOptions& options, std::string script) {
+  OpenScriptText(std::move(script));
+  return RunOpenedScript(program, options);
+}
+
+}  // namespace tabulon::host

@@ -1,0 +1,629 @@
+#include "host/script.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "host/host.h"
+#include "host/screen_text.h"
+#include "platform/memory.h"
+#include "platform/mouse.h"
+
+namespace tabulon::host {
+namespace {
+
+using platform::MouseButton;
+
+// ---------------------------------------------------------------------------
+// Keys
+
+struct KeyName {
+  const char* name;
+  std::uint8_t scan;
+  std::uint8_t ch;
+};
+
+// The named keys with the PC's scan codes and the characters the BIOS gives.
+//   name         scan  char
+static constexpr KeyName kKeyNames[] = {
+    {"Enter", 28, 13},     //  0
+    {"Home", 71, 0},       //  1
+    {"End", 79, 0},        //  2
+    {"Left", 75, 0},       //  3
+    {"Right", 77, 0},      //  4
+    {"Up", 72, 0},         //  5
+    {"Down", 80, 0},       //  6
+    {"Backspace", 14, 8},  //  7
+    {"Delete", 83, 0},     //  8
+    {"Tab", 15, 9},        //  9
+    {"Esc", 1, 27},        // 10
+    {"Space", 57, 32},     // 11
+    {"F1", 59, 0},         // 12
+    {"F2", 60, 0},         // 13
+    {"F3", 61, 0},         // 14
+    {"F4", 62, 0},         // 15
+    {"F5", 63, 0},         // 16
+    {"F6", 64, 0},         // 17
+    {"F7", 65, 0},         // 18
+    {"F8", 66, 0},         // 19
+    {"F9", 67, 0},         // 20
+    {"F10", 68, 0},        // 21
+};
+static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == 22, "12 named keys and F1-F10");
+
+// The scan code of each printable character (20h-7Eh) on the US layout;
+// a shifted character shares its key's code.
+//   scan codes of the characters 20h + index, eight a line
+static constexpr std::uint8_t kPrintableScan[] = {
+    57, 2,  40, 4,  5,  6,  8,  40,  // 20-27   ! " # $ % & '
+    10, 11, 9,  13, 51, 12, 52, 53,  // 28-2F ( ) * + , - . /
+    11, 2,  3,  4,  5,  6,  7,  8,   // 30-37 0-7
+    9,  10, 39, 39, 51, 13, 52, 53,  // 38-3F 8 9 : ; < = > ?
+    3,  30, 48, 46, 32, 18, 33, 34,  // 40-47 @ A-G
+    35, 23, 36, 37, 38, 50, 49, 24,  // 48-4F H-O
+    25, 16, 19, 31, 20, 22, 47, 17,  // 50-57 P-W
+    45, 21, 44, 26, 43, 27, 7,  12,  // 58-5F X Y Z [ \ ] ^ _
+    41, 30, 48, 46, 32, 18, 33, 34,  // 60-67 ` a-g
+    35, 23, 36, 37, 38, 50, 49, 24,  // 68-6F h-o
+    25, 16, 19, 31, 20, 22, 47, 17,  // 70-77 p-w
+    45, 21, 44, 26, 43, 27, 41,      // 78-7E x y z { | } ~
+};
+static_assert(sizeof(kPrintableScan) == 0x7F - 0x20, "one code per printable character");
+
+bool Printable(unsigned char c) { return c >= 0x20 && c < 0x7F; }
+
+bool KeyFromCharacter(unsigned char c, std::uint8_t& scan, std::uint8_t& ch) {
+  if (!Printable(c)) return false;
+  scan = kPrintableScan[c - 0x20];
+  ch = c;
+  return true;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
+    const char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool KeyFromName(std::string_view name, std::uint8_t& scan, std::uint8_t& ch) {
+  if (name.size() == 1) return KeyFromCharacter(static_cast<unsigned char>(name[0]), scan, ch);
+  for (const KeyName& key : kKeyNames) {
+    if (SameWord(name, key.name)) {
+      scan = key.scan;
+      ch = key.ch;
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Parser
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// The words of a line and where each one starts.
+struct Words {
+  static constexpr int kMax = 6;
+  std::string_view word[kMax];
+  std::size_t start[kMax] = {};
+  int count = 0;
+  bool more = false;  // further words beyond kMax
+};
+
+// Pre: none. Splits at runs of blanks.
+Words SplitWords(std::string_view line) {
+  Words words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && Blank(line[i])) ++i;
+    if (i == line.size()) break;
+    const std::size_t begin = i;
+    while (i < line.size() && !Blank(line[i])) ++i;
+    if (words.count == Words::kMax) {
+      words.more = true;
+      break;
+    }
+    words.word[words.count] = line.substr(begin, i - begin);
+    words.start[words.count] = begin;
+    ++words.count;
+  }
+  return words;
+}
+
+// Pre: none. Grammar: digits only, at most nine of them.
+bool ParseNumber(std::string_view word, long& value) {
+  if (word.empty() || word.size() > 9) return false;
+  value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+
+bool ParseBounded(std::string_view word, const char* what, long low, long high, int& out,
+                  std::string& error) {
+  long value = 0;
+  if (!ParseNumber(word, value) || value < low || value > high) {
+    error = std::string(what) + " " + Quoted(word) + " is not a number from " + std::to_string(low) +
+            " to " + std::to_string(high);
+    return false;
+  }
+  out = static_cast<int>(value);
+  return true;
+}
+
+bool ParseCell(std::string_view column, std::string_view row, int& c, int& r, std::string& error) {
+  return ParseBounded(column, "column", 1, platform::kScreenColumns, c, error) &&
+         ParseBounded(row, "row", 1, platform::kScreenRows, r, error);
+}
+
+bool ParseButton(std::string_view word, MouseButton& button, std::string& error) {
+  if (SameWord(word, "left")) {
+    button = MouseButton::kLeft;
+  } else if (SameWord(word, "right")) {
+    button = MouseButton::kRight;
+  } else if (SameWord(word, "middle")) {
+    button = MouseButton::kMiddle;
+  } else {
+    error = "unknown button " + Quoted(word) + " (left, right or middle)";
+    return false;
+  }
+  return true;
+}
+
+// The rest of the line after the command word: `type` keeps it as it is
+// after its one blank, `screenshot` without surrounding blanks.
+std::string_view RestAfterWord(std::string_view line, const Words& words) {
+  const std::size_t end = words.start[0] + words.word[0].size();
+  return end < line.size() ? line.substr(end + 1) : std::string_view();
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && Blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && Blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool ParseType(std::string_view text, ScriptCommand& command, std::string& error) {
+  if (text.empty()) {
+    error = "type needs a text";
+    return false;
+  }
+  for (char c : text) {
+    if (!Printable(static_cast<unsigned char>(c))) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%02Xh", static_cast<unsigned char>(c));
+      error = std::string("no key types the character ") + code;
+      return false;
+    }
+  }
+  command.verb = ScriptVerb::kType;
+  command.text = std::string(text);
+  return true;
+}
+
+bool ParseScreenshot(std::string_view path, ScriptCommand& command, std::string& error) {
+  if (path.empty()) {
+    error = "screenshot needs a file name";
+    return false;
+  }
+  for (char c : path) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      error = "the file name holds a control character";
+      return false;
+    }
+  }
+  command.verb = ScriptVerb::kScreenshot;
+  command.text = std::string(path);
+  return true;
+}
+
+bool ParseDump(const Words& w, ScriptCommand& command, std::string& error) {
+  const std::string_view what = w.word[1];
+  if (SameWord(what, "row")) {
+    if (w.count != 5) {
+      error = "dump row needs a row and two columns";
+      return false;
+    }
+    command.verb = ScriptVerb::kDumpRow;
+    if (!ParseBounded(w.word[2], "row", 1, platform::kScreenRows, command.row, error) ||
+        !ParseBounded(w.word[3], "column", 1, platform::kScreenColumns, command.column, error) ||
+        !ParseBounded(w.word[4], "column", 1, platform::kScreenColumns, command.column2, error)) {
+      return false;
+    }
+    if (command.column > command.column2) {
+      error = "the first column is right of the last";
+      return false;
+    }
+    return true;
+  }
+  const struct {
+    const char* word;
+    ScriptVerb verb;
+  } kinds[] = {{"text", ScriptVerb::kDumpText}, {"cells", ScriptVerb::kDumpCells},
+               {"pointer", ScriptVerb::kDumpPointer}};
+  for (const auto& kind : kinds) {
+    if (SameWord(what, kind.word)) {
+      command.verb = kind.verb;
+      if (w.count == 2) return true;
+      error = "too many words after dump " + std::string(kind.word);
+      return false;
+    }
+  }
+  error = "unknown dump " + Quoted(what) + " (text, cells, pointer or row)";
+  return false;
+}
+
+// The commands of fixed shape: a verb word and its number of arguments.
+struct VerbShape {
+  const char* word;
+  ScriptVerb verb;
+  int arguments;
+  const char* usage;
+};
+//   word          verb                      args  usage
+static constexpr VerbShape kShapes[] = {
+    {"move", ScriptVerb::kMove, 2, "move COLUMN ROW"},                    // 0
+    {"click", ScriptVerb::kClick, 2, "click COLUMN ROW"},                 // 1
+    {"rclick", ScriptVerb::kRightClick, 2, "rclick COLUMN ROW"},          // 2
+    {"drag", ScriptVerb::kDrag, 4, "drag COLUMN ROW COLUMN ROW"},         // 3
+    {"press", ScriptVerb::kPress, 1, "press left|right|middle"},          // 4
+    {"release", ScriptVerb::kRelease, 1, "release left|right|middle"},    // 5
+    {"key", ScriptVerb::kKey, 1, "key NAME"},                             // 6
+    {"dump", ScriptVerb::kDumpText, -1, "dump text|cells|pointer|row"},   // 7
+    {"wait", ScriptVerb::kWait, 1, "wait POLLS"},                         // 8
+};
+static_assert(sizeof(kShapes) / sizeof(kShapes[0]) == 9, "every verb with fixed words");
+
+bool ParseShaped(const VerbShape& shape, const Words& w, ScriptCommand& command, std::string& error) {
+  const bool missing = w.count < (shape.arguments >= 0 ? shape.arguments + 1 : 2);
+  const bool extra = shape.arguments >= 0 && (w.count > shape.arguments + 1 || w.more);
+  if (missing || extra) {
+    error = std::string(missing ? "missing words" : "too many words") + ", as in: " + shape.usage;
+    return false;
+  }
+  command.verb = shape.verb;
+  switch (shape.verb) {
+    case ScriptVerb::kMove:
+    case ScriptVerb::kClick:
+    case ScriptVerb::kRightClick:
+      return ParseCell(w.word[1], w.word[2], command.column, command.row, error);
+    case ScriptVerb::kDrag:
+      return ParseCell(w.word[1], w.word[2], command.column, command.row, error) &&
+             ParseCell(w.word[3], w.word[4], command.column2, command.row2, error);
+    case ScriptVerb::kPress:
+    case ScriptVerb::kRelease:
+      return ParseButton(w.word[1], command.button, error);
+    case ScriptVerb::kKey:
+      if (KeyFromName(w.word[1], command.scan, command.ch)) return true;
+      error = "unknown key " + Quoted(w.word[1]);
+      return false;
+    case ScriptVerb::kWait: {
+      int polls = 0;
+      if (!ParseBounded(w.word[1], "wait", 1, 1000000000, polls, error)) return false;
+      command.polls = static_cast<std::uint32_t>(polls);
+      return true;
+    }
+    default:
+      return ParseDump(w, command, error);
+  }
+}
+
+}  // namespace
+
+bool ParseScriptLine(std::string_view line, ScriptCommand& command, std::string& error) {
+  command = ScriptCommand();
+  const Words w = SplitWords(line);
+  if (w.count == 0 || w.word[0][0] == '#') return true;
+  if (SameWord(w.word[0], "type")) return ParseType(RestAfterWord(line, w), command, error);
+  if (SameWord(w.word[0], "screenshot")) {
+    return ParseScreenshot(TrimBlanks(RestAfterWord(line, w)), command, error);
+  }
+  for (const VerbShape& shape : kShapes) {
+    if (SameWord(w.word[0], shape.word)) return ParseShaped(shape, w, command, error);
+  }
+  error = "unknown command " + Quoted(w.word[0]);
+  return false;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Executor
+
+struct ScriptState {
+  std::FILE* input = nullptr;
+  bool owns_input = false;       // closed at reset (standard input is not)
+  bool from_text = false;        // lines from `text` instead of `input`
+  std::string text;
+  std::size_t text_position = 0;
+  int line_number = 0;
+  std::FILE* output = nullptr;   // nullptr: standard output
+  std::string screenshot_blocker;
+  bool ended = false;
+  bool failed = false;
+  std::string failure;
+  std::uint64_t wait_until = 0;  // driver poll count a wait lasts until
+  std::uint64_t last_pump_polls = ~std::uint64_t(0);  // the poll count at the previous pump call
+};
+
+ScriptState script;
+
+enum class LineRead { kLine, kEnd, kTooLong, kError };
+
+// Pre: script.input is open. Reads up to the next newline or the end; a
+// trailing carriage return is dropped, bytes past the limit are skipped.
+LineRead ReadFileLine(std::string& line) {
+  line.clear();
+  bool any = false;
+  bool too_long = false;
+  for (;;) {
+    const int c = std::getc(script.input);
+    if (c == EOF) {
+      if (!std::ferror(script.input)) break;
+      if (errno != EINTR) return LineRead::kError;
+      std::clearerr(script.input);
+      continue;
+    }
+    any = true;
+    if (c == '\n') break;
+    if (line.size() <= kMaxScriptLineBytes) {
+      line += static_cast<char>(c);
+    } else {
+      too_long = true;
+    }
+  }
+  if (!any) return LineRead::kEnd;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return too_long || line.size() > kMaxScriptLineBytes ? LineRead::kTooLong : LineRead::kLine;
+}
+
+LineRead ReadTextLine(std::string& line) {
+  if (script.text_position >= script.text.size()) return LineRead::kEnd;
+  std::size_t end = script.text.find('\n', script.text_position);
+  if (end == std::string::npos) end = script.text.size();
+  line = script.text.substr(script.text_position, end - script.text_position);
+  script.text_position = end + 1;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line.size() > kMaxScriptLineBytes ? LineRead::kTooLong : LineRead::kLine;
+}
+
+// Bytes outside printable ASCII as \xNN, so that no script byte can reach a
+// terminal as a control sequence.
+std::string Printed(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (Printable(u)) {
+      out += c;
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", u);
+      out += code;
+    }
+  }
+  return out;
+}
+
+void EndScript() {
+  if (script.ended) return;
+  script.ended = true;
+  platform::RequestProgramEnd();
+}
+
+void FailScript(std::string_view reason, std::string_view line) {
+  script.failed = true;
+  script.failure = Printed(std::string(reason) + (line.empty() ? "" : ": " + std::string(line)));
+  EndScript();
+}
+
+void WriteOutputLine(const std::string& text) {
+  std::FILE* out = script.output ? script.output : stdout;
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fputc('\n', out);
+  std::fflush(out);
+}
+
+void PostMove(int column, int row) {
+  platform::InputEvent event;
+  event.kind = platform::InputEvent::Kind::kMove;
+  event.x = static_cast<std::uint16_t>((column - 1) * 8);
+  event.y = static_cast<std::uint16_t>((row - 1) * 8);
+  platform::PostInput(event);
+}
+
+void PostButton(platform::InputEvent::Kind kind, MouseButton button) {
+  platform::InputEvent event;
+  event.kind = kind;
+  event.button = button;
+  platform::PostInput(event);
+}
+
+void PostKey(std::uint8_t scan, std::uint8_t ch) {
+  platform::InputEvent event;
+  event.kind = platform::InputEvent::Kind::kKey;
+  event.scan = scan;
+  event.ch = ch;
+  platform::PostInput(event);
+}
+
+void PostClick(const ScriptCommand& c, MouseButton button) {
+  PostMove(c.column, c.row);
+  PostButton(platform::InputEvent::Kind::kPress, button);
+  PostButton(platform::InputEvent::Kind::kRelease, button);
+}
+
+void PostDrag(const ScriptCommand& c) {
+  PostMove(c.column, c.row);
+  PostButton(platform::InputEvent::Kind::kPress, MouseButton::kLeft);
+  PostMove(c.column2, c.row2);
+  PostButton(platform::InputEvent::Kind::kRelease, MouseButton::kLeft);
+}
+
+void PostText(const std::string& text) {
+  for (char c : text) {
+    std::uint8_t scan = 0, ch = 0;
+    if (KeyFromCharacter(static_cast<unsigned char>(c), scan, ch)) PostKey(scan, ch);
+  }
+}
+
+void DumpScreen(ScriptVerb verb) {
+  for (int row = 1; row <= platform::kScreenRows; ++row) {
+    WriteOutputLine(verb == ScriptVerb::kDumpText ? ScreenRowText(row) : ScreenRowCells(row));
+  }
+}
+
+void DumpPointer() {
+  WriteOutputLine(std::to_string(platform::PointerColumn()) + " " + std::to_string(platform::PointerRow()) +
+                  (platform::PointerVisible() ? " shown" : " hidden"));
+}
+
+bool TakeScreenshot(const std::string& path, std::string& error) {
+  if (!script.screenshot_blocker.empty()) {
+    error = script.screenshot_blocker;
+    return false;
+  }
+  return WriteScreenshot(path, error);
+}
+
+// The verbs whose execution posts input, after which the pump hands control
+// back so that the program sees the input before any later line runs.
+bool PostsInput(ScriptVerb verb) {
+  switch (verb) {
+    case ScriptVerb::kMove:
+    case ScriptVerb::kPress:
+    case ScriptVerb::kRelease:
+    case ScriptVerb::kClick:
+    case ScriptVerb::kRightClick:
+    case ScriptVerb::kDrag:
+    case ScriptVerb::kKey:
+    case ScriptVerb::kType:
+      return true;
+    default:
+      return false;
+  }
+}
+
+LineRead ReadLine(std::string& line) {
+  if (script.from_text) return ReadTextLine(line);
+  if (!script.input) return LineRead::kEnd;
+  return ReadFileLine(line);
+}
+
+}  // namespace
+
+namespace {
+
+// Closes the current source and starts counting lines afresh; the output
+// and the screenshot blocker stay as they were set.
+void CloseSource() {
+  if (script.owns_input && script.input) std::fclose(script.input);
+  std::FILE* const output = script.output;
+  std::string blocker = std::move(script.screenshot_blocker);
+  script = ScriptState();
+  script.output = output;
+  script.screenshot_blocker = std::move(blocker);
+}
+
+}  // namespace
+
+bool OpenScriptFile(const std::string& path, std::string& error) {
+  CloseSource();
+  if (path == "-") {
+    script.input = stdin;
+    return true;
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    error = "cannot read the script " + Printed(path) + ": it is a directory";
+    return false;
+  }
+  script.input = std::fopen(path.c_str(), "r");
+  if (!script.input) {
+    error = "cannot open the script " + Printed(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  script.owns_input = true;
+  return true;
+}
+
+void OpenScriptText(std::string text) {
+  CloseSource();
+  script.from_text = true;
+  script.text = std::move(text);
+}
+
+void SetScriptOutput(std::FILE* output) { script.output = output; }
+
+void SetScriptScreenshotBlocker(std::string message) { script.screenshot_blocker = std::move(message); }
+
+bool ExecuteScriptCommand(const ScriptCommand& c, std::string& error) {
+  switch (c.verb) {
+    case ScriptVerb::kNothing: break;
+    case ScriptVerb::kMove: PostMove(c.column, c.row); break;
+    case ScriptVerb::kPress: PostButton(platform::InputEvent::Kind::kPress, c.button); break;
+    case ScriptVerb::kRelease: PostButton(platform::InputEvent::Kind::kRelease, c.button); break;
+    case ScriptVerb::kClick: PostClick(c, MouseButton::kLeft); break;
+    case ScriptVerb::kRightClick: PostClick(c, MouseButton::kRight); break;
+    case ScriptVerb::kDrag: PostDrag(c); break;
+    case ScriptVerb::kKey: PostKey(c.scan, c.ch); break;
+    case ScriptVerb::kType: PostText(c.text); break;
+    case ScriptVerb::kDumpText:
+    case ScriptVerb::kDumpCells: DumpScreen(c.verb); break;
+    case ScriptVerb::kDumpPointer: DumpPointer(); break;
+    case ScriptVerb::kDumpRow: WriteOutputLine(ScreenRowText(c.row, c.column, c.column2)); break;
+    case ScriptVerb::kScreenshot: return TakeScreenshot(c.text, error);
+    case ScriptVerb::kWait: script.wait_until = platform::Mouse().position_calls + c.polls; break;
+  }
+  return true;
+}
+
+void PumpScript(bool) {
+  // A wait counts driver polls; a pump call with no poll since the last one
+  // comes from a program waiting for a key, for which no poll will come.
+  const std::uint64_t polls = platform::Mouse().position_calls;
+  if (polls == script.last_pump_polls) script.wait_until = 0;
+  script.last_pump_polls = polls;
+  if (script.ended || polls < script.wait_until) return;
+  std::string line;
+  for (;;) {
+    const LineRead read = ReadLine(line);
+    if (read == LineRead::kEnd) break;
+    ++script.line_number;
+    const std::string where = "script line " + std::to_string(script.line_number);
+    if (read == LineRead::kError) return FailScript(where + ": cannot read the script: " + std::strerror(errno), "");
+    if (read == LineRead::kTooLong) return FailScript(where + ": the line is longer than " + std::to_string(kMaxScriptLineBytes) + " bytes", "");
+    ScriptCommand command;
+    std::string error;
+    if (!ParseScriptLine(line, command, error) || !ExecuteScriptCommand(command, error)) {
+      return FailScript(where + ": " + error, line);
+    }
+    if (PostsInput(command.verb) || command.verb == ScriptVerb::kWait) return;
+  }
+  EndScript();
+}
+
+bool ScriptEnded() { return script.ended; }
+bool ScriptFailed() { return script.failed; }
+const std::string& ScriptFailure() { return script.failure; }
+
+void ResetScript() {
+  CloseSource();
+  script = ScriptState();
+}
+
+}  // namespace tabulon::host

@@ -1,0 +1,390 @@
+// The terminal input decoder: keys with the PC's scan codes, and the mouse
+// reports of the SGR (1006), urxvt (1015), UTF-8 (1005) and X10 encodings.
+#include "host/terminal_input.h"
+
+#include <algorithm>
+
+namespace tabulon::host {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kDel = 0x7F;
+
+struct KeyCode {
+  std::uint8_t scan, ch;
+};
+
+// US-layout scan codes of the printable characters 20h..7Eh (shifted and
+// unshifted characters of one key share its code).
+constexpr std::uint8_t kPrintableScan[95] = {
+    //  sp !   "   #   $   %   &   '   (   )   *   +   ,   -   .   /
+    57, 2,  40, 4,  5,  6,  8,  40, 10, 11, 9,  13, 51, 12, 52, 53,
+    //  0  1   2   3   4   5   6   7   8   9   :   ;   <   =   >   ?
+    11, 2,  3,  4,  5,  6,  7,  8,  9,  10, 39, 39, 51, 13, 52, 53,
+    //  @  A   B   C   D   E   F   G   H   I   J   K   L   M   N   O
+    3,  30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24,
+    //  P  Q   R   S   T   U   V   W   X   Y   Z   [   \   ]   ^   _
+    25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44, 26, 43, 27, 7,  12,
+    //  `  a   b   c   d   e   f   g   h   i   j   k   l   m   n   o
+    41, 30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24,
+    //  p  q   r   s   t   u   v   w   x   y   z   {   |   }   ~
+    25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44, 26, 43, 27, 41,
+};
+static_assert(sizeof(kPrintableScan) == 0x7F - 0x20, "one scan code per printable character");
+
+// The control characters 00h..1Fh as keys: Ctrl with the key of the same
+// row, except Backspace, Tab and Enter, which send their own. (1Bh, Esc, is
+// decoded apart since it starts the sequences.)
+constexpr KeyCode kControlKeys[32] = {
+    {3, 0x00},  {30, 0x01}, {48, 0x02}, {46, 0x03},  // ^@ ^A ^B ^C
+    {32, 0x04}, {18, 0x05}, {33, 0x06}, {34, 0x07},  // ^D ^E ^F ^G
+    {14, 0x08}, {15, 0x09}, {36, 0x0A}, {37, 0x0B},  // Backspace Tab ^J ^K
+    {38, 0x0C}, {28, 0x0D}, {49, 0x0E}, {24, 0x0F},  // ^L Enter ^N ^O
+    {25, 0x10}, {16, 0x11}, {19, 0x12}, {31, 0x13},  // ^P ^Q ^R ^S
+    {20, 0x14}, {22, 0x15}, {47, 0x16}, {17, 0x17},  // ^T ^U ^V ^W
+    {45, 0x18}, {21, 0x19}, {44, 0x1A}, {1, 0x1B},   // ^X ^Y ^Z Esc
+    {43, 0x1C}, {27, 0x1D}, {7, 0x1E},  {12, 0x1F},  // ^\ ^] ^^ ^_
+};
+static_assert(sizeof(kControlKeys) / sizeof(kControlKeys[0]) == 32, "one key per control character");
+
+constexpr KeyCode kEscKey = {1, 0x1B};
+constexpr KeyCode kBackspaceKey = {14, 0x08};
+
+// Keys named by a final letter: "CSI [1;mod] final" and "SS3 final".
+struct FinalKey {
+  char final;
+  KeyCode key;
+};
+constexpr FinalKey kFinalKeys[] = {
+    // final  scan, ch
+    {'A', {72, 0}},  // Up
+    {'B', {80, 0}},  // Down
+    {'C', {77, 0}},  // Right
+    {'D', {75, 0}},  // Left
+    {'H', {71, 0}},  // Home
+    {'F', {79, 0}},  // End
+    {'P', {59, 0}},  // F1
+    {'Q', {60, 0}},  // F2
+    {'R', {61, 0}},  // F3
+    {'S', {62, 0}},  // F4
+    {'Z', {15, 0}},  // Shift-Tab
+};
+static_assert(sizeof(kFinalKeys) / sizeof(kFinalKeys[0]) == 11, "eleven keys named by a final letter");
+
+// The keypad in application mode: "SS3 letter".
+constexpr FinalKey kKeypadKeys[] = {
+    {'M', {28, 0x0D}}, {'j', {55, '*'}}, {'k', {78, '+'}}, {'m', {74, '-'}}, {'n', {83, '.'}},
+    {'o', {53, '/'}},  {'p', {82, '0'}}, {'q', {79, '1'}}, {'r', {80, '2'}}, {'s', {81, '3'}},
+    {'t', {75, '4'}},  {'u', {76, '5'}}, {'v', {77, '6'}}, {'w', {71, '7'}}, {'x', {72, '8'}},
+    {'y', {73, '9'}},
+};
+static_assert(sizeof(kKeypadKeys) / sizeof(kKeypadKeys[0]) == 16, "the sixteen keypad keys");
+
+// Keys named by a number: "CSI number [;mod] ~".
+struct NumberKey {
+  int number;
+  KeyCode key;
+};
+constexpr NumberKey kNumberKeys[] = {
+    // number  scan, ch
+    {1, {71, 0}},   {2, {82, 0}},   {3, {83, 0}},   {4, {79, 0}},   // Home Insert Delete End
+    {5, {73, 0}},   {6, {81, 0}},   {7, {71, 0}},   {8, {79, 0}},   // PgUp PgDn Home End
+    {11, {59, 0}},  {12, {60, 0}},  {13, {61, 0}},  {14, {62, 0}},  // F1-F4
+    {15, {63, 0}},  {17, {64, 0}},  {18, {65, 0}},  {19, {66, 0}},  // F5-F8
+    {20, {67, 0}},  {21, {68, 0}},  {23, {133, 0}}, {24, {134, 0}}, // F9 F10 F11 F12
+};
+static_assert(sizeof(kNumberKeys) / sizeof(kNumberKeys[0]) == 20, "twenty keys named by a number");
+
+DecodeResult Accept(std::size_t consumed) { return {DecodeStatus::kAccepted, consumed}; }
+DecodeResult Reject(std::size_t consumed) { return {DecodeStatus::kRejected, consumed}; }
+DecodeResult NeedMore() { return {DecodeStatus::kNeedMore, 0}; }
+
+DecodeResult AcceptKey(KeyCode key, std::size_t consumed, TerminalEvent& event) {
+  event = TerminalEvent{};
+  event.kind = TerminalEvent::Kind::kKey;
+  event.scan = key.scan;
+  event.ch = key.ch;
+  return Accept(consumed);
+}
+
+DecodeResult AcceptNothing(std::size_t consumed, TerminalEvent& event) {
+  event = TerminalEvent{};
+  return Accept(consumed);
+}
+
+bool IsPrintable(std::uint8_t b) { return b >= 0x20 && b < kDel; }
+
+template <std::size_t N>
+const FinalKey* FindFinal(const FinalKey (&table)[N], std::uint8_t final) {
+  for (const FinalKey& row : table)
+    if (static_cast<std::uint8_t>(row.final) == final) return &row;
+  return nullptr;
+}
+
+// One UTF-8 character. Returns its length, 0 when the bytes end inside it,
+// or -(bytes to drop) when it is malformed.
+int DecodeUtf8(const std::uint8_t* bytes, std::size_t length, char32_t& code_point) {
+  const std::uint8_t lead = bytes[0];
+  int size = 0;
+  std::uint8_t low = 0x80, high = 0xBF;  // range of the second byte
+  if (lead < 0x80) { code_point = lead; return 1; }
+  if (lead >= 0xC2 && lead <= 0xDF) size = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) size = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) size = 4;
+  else return -1;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;  // no surrogates
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  code_point = lead & (0xFF >> (size + 1));
+  for (int i = 1; i < size; ++i) {
+    if (static_cast<std::size_t>(i) >= length) return 0;
+    const std::uint8_t b = bytes[i];
+    const bool ok = i == 1 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
+    if (!ok) return -i;
+    code_point = (code_point << 6) | (b & 0x3F);
+  }
+  return size;
+}
+
+int ClampCoordinate(long value) {
+  return static_cast<int>(std::clamp<long>(value, 1, kMaxReportCoordinate));
+}
+
+// Pre: code is the report's button code without the legacy offset of 32:
+// bits 0-1 the button (0 left, 1 middle, 2 right, 3 none/release), bit 5
+// motion, bits 6-7 wheel and extra buttons. sgr_release: an SGR report
+// ending in 'm'.
+void MouseReport(TerminalInputState& state, long code, long column, long row, bool sgr_release,
+                 TerminalEvent& event) {
+  constexpr std::uint8_t kMasks[4] = {kButtonLeft, kButtonMiddle, kButtonRight, 0};
+  event = TerminalEvent{};
+  event.kind = TerminalEvent::Kind::kMouse;
+  event.column = ClampCoordinate(column);
+  event.row = ClampCoordinate(row);
+  const std::uint8_t mask = kMasks[code & 3];
+  if (code & 0xC0) return;  // wheel or extra button: the position alone
+  if (code & 0x20) {
+    if (mask == 0) event.released = state.held_buttons;  // no button held any more
+  } else if (sgr_release || mask == 0) {
+    event.released = (sgr_release && mask != 0) ? mask : state.held_buttons;
+  } else {
+    event.pressed = mask;
+  }
+  state.held_buttons = static_cast<std::uint8_t>((state.held_buttons & ~event.released) | event.pressed);
+}
+
+// Decimal parameters "n;n;n" of a CSI sequence. False for any other byte or
+// for more than `capacity` numbers. Numbers are capped, never overflow.
+bool ParseNumbers(const std::uint8_t* p, std::size_t length, long* numbers, int capacity, int& count) {
+  count = 0;
+  if (length == 0) return true;
+  long value = 0;
+  for (std::size_t i = 0; i <= length; ++i) {
+    if (i == length || p[i] == ';') {
+      if (count == capacity) return false;
+      numbers[count++] = value;
+      value = 0;
+    } else if (p[i] >= '0' && p[i] <= '9') {
+      value = std::min<long>(value * 10 + (p[i] - '0'), 1000000);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Pre: the sequence is "CSI < code ; column ; row (M|m)"; params excludes '<'.
+DecodeResult SgrMouse(const std::uint8_t* params, std::size_t length, std::uint8_t final,
+                      std::size_t consumed, TerminalInputState& state, TerminalEvent& event) {
+  long n[3];
+  int count = 0;
+  if ((final != 'M' && final != 'm') || !ParseNumbers(params, length, n, 3, count) || count != 3)
+    return Reject(consumed);
+  MouseReport(state, n[0], n[1], n[2], final == 'm', event);
+  return Accept(consumed);
+}
+
+// A complete CSI sequence: params are the bytes between "ESC [" and final.
+DecodeResult CompleteCsi(const std::uint8_t* params, std::size_t length, std::uint8_t final,
+                         std::size_t consumed, TerminalInputState& state, TerminalEvent& event) {
+  if (length > 0 && params[0] == '<')
+    return SgrMouse(params + 1, length - 1, final, consumed, state, event);
+  long n[3];
+  int count = 0;
+  if (!ParseNumbers(params, length, n, 3, count)) return Reject(consumed);
+  if (final == 'M' && count == 3) {  // urxvt: "CSI code+32 ; column ; row M"
+    if (n[0] < 32) return Reject(consumed);
+    MouseReport(state, n[0] - 32, n[1], n[2], false, event);
+    return Accept(consumed);
+  }
+  if (final == '~' && count >= 1) {
+    if (n[0] == 200 || n[0] == 201) return AcceptNothing(consumed, event);  // paste brackets
+    for (const NumberKey& row : kNumberKeys)
+      if (row.number == n[0]) return AcceptKey(row.key, consumed, event);
+    return Reject(consumed);
+  }
+  if ((final == 'I' || final == 'O') && count == 0) return AcceptNothing(consumed, event);  // focus
+  if (const FinalKey* row = FindFinal(kFinalKeys, final)) return AcceptKey(row->key, consumed, event);
+  return Reject(consumed);
+}
+
+// Pre: bytes start with "ESC [ M" (legacy mouse report); three values follow,
+// each a byte plus 32 or a UTF-8 character, as the state says.
+DecodeResult LegacyMouse(const std::uint8_t* bytes, std::size_t length, TerminalInputState& state,
+                         TerminalEvent& event) {
+  long values[3];
+  std::size_t at = 3;
+  for (long& value : values) {
+    if (at >= length) return NeedMore();
+    if (bytes[at] < 0x20) return Reject(3);  // not a report: drop its prefix
+    char32_t cp = bytes[at];
+    int size = 1;
+    if (state.legacy_encoding == LegacyMouseEncoding::kUtf8) {
+      size = DecodeUtf8(bytes + at, length - at, cp);
+      if (size == 0) return NeedMore();
+      if (size < 0) return Reject(3);
+    }
+    value = static_cast<long>(cp) - 32;
+    at += static_cast<std::size_t>(size);
+  }
+  MouseReport(state, values[0], values[1], values[2], false, event);
+  return Accept(at);
+}
+
+// Pre: bytes start with "ESC [".
+// Grammar: ESC [ M v v v | ESC [ [ (A..E) | ESC [ P* F, where the parameter
+// and intermediate bytes P are 20h..3Fh and the final byte F is 40h..7Eh.
+DecodeResult DecodeCsi(const std::uint8_t* bytes, std::size_t length, TerminalInputState& state,
+                       TerminalEvent& event) {
+  if (length < 3) return NeedMore();
+  if (bytes[2] == 'M') return LegacyMouse(bytes, length, state, event);
+  if (bytes[2] == '[') {  // the Linux console's F1-F5
+    if (length < 4) return NeedMore();
+    if (bytes[3] >= 'A' && bytes[3] <= 'E')
+      return AcceptKey({static_cast<std::uint8_t>(59 + bytes[3] - 'A'), 0}, 4, event);
+    return Reject(IsPrintable(bytes[3]) ? 4 : 3);
+  }
+  std::size_t i = 2;
+  while (i < length && bytes[i] >= 0x20 && bytes[i] <= 0x3F) ++i;
+  if (i >= kMaxSequenceBytes) {
+    state.skipping_sequence = true;
+    return Reject(i);
+  }
+  if (i == length) return NeedMore();
+  if (bytes[i] < 0x40 || bytes[i] > 0x7E) return Reject(i);  // broken off: drop what came
+  return CompleteCsi(bytes + 2, i - 2, bytes[i], i + 1, state, event);
+}
+
+// Pre: bytes start with "ESC O". Grammar: ESC O F, F one byte.
+DecodeResult DecodeSs3(const std::uint8_t* bytes, std::size_t length, TerminalEvent& event) {
+  if (length < 3) return NeedMore();
+  if (!IsPrintable(bytes[2])) return Reject(2);
+  if (const FinalKey* row = FindFinal(kFinalKeys, bytes[2])) return AcceptKey(row->key, 3, event);
+  if (const FinalKey* row = FindFinal(kKeypadKeys, bytes[2])) return AcceptKey(row->key, 3, event);
+  return Reject(3);
+}
+
+// Pre: bytes[0] is Esc. Grammar: ESC [ ... | ESC O F | ESC c (Alt+c) | ESC.
+DecodeResult DecodeEscape(const std::uint8_t* bytes, std::size_t length, TerminalInputState& state,
+                          TerminalEvent& event) {
+  if (length < 2) return NeedMore();
+  const std::uint8_t next = bytes[1];
+  if (next == '[') return DecodeCsi(bytes, length, state, event);
+  if (next == 'O') return DecodeSs3(bytes, length, event);
+  if (IsPrintable(next)) return AcceptKey({kPrintableScan[next - 0x20], 0}, 2, event);  // Alt
+  return AcceptKey(kEscKey, 1, event);
+}
+
+// The rest of an overlong CSI sequence: parameter bytes up to the final one.
+DecodeResult SkipSequenceTail(const std::uint8_t* bytes, std::size_t length, TerminalInputState& state) {
+  std::size_t i = 0;
+  while (i < length && bytes[i] >= 0x20 && bytes[i] <= 0x3F) ++i;
+  if (i == length) return Reject(i);
+  state.skipping_sequence = false;
+  if (bytes[i] >= 0x40 && bytes[i] <= 0x7E) ++i;
+  return Reject(i);
+}
+
+DecodeResult DecodeText(const std::uint8_t* bytes, std::size_t length, TerminalEvent& event) {
+  char32_t cp = 0;
+  const int size = DecodeUtf8(bytes, length, cp);
+  if (size == 0) return NeedMore();
+  if (size < 0) return Reject(static_cast<std::size_t>(-size));
+  event = TerminalEvent{};
+  if (cp >= 0xA0) {  // C1 controls (80h..9Fh) carry nothing
+    event.kind = TerminalEvent::Kind::kText;
+    event.code_point = cp;
+  }
+  return Accept(static_cast<std::size_t>(size));
+}
+
+}  // namespace
+
+DecodeResult DecodeTerminalInput(const std::uint8_t* bytes, std::size_t length,
+                                 TerminalInputState& state, TerminalEvent& event) {
+  if (state.skipping_sequence) {
+    const DecodeResult skipped = SkipSequenceTail(bytes, length, state);
+    if (skipped.consumed > 0) return skipped;
+  }
+  const std::uint8_t b = bytes[0];
+  if (b == kEsc) return DecodeEscape(bytes, length, state, event);
+  if (b == kDel) return AcceptKey(kBackspaceKey, 1, event);
+  if (b < 0x20) return AcceptKey(kControlKeys[b], 1, event);
+  if (b < 0x80) return AcceptKey({kPrintableScan[b - 0x20], b}, 1, event);
+  return DecodeText(bytes, length, event);
+}
+
+namespace {
+
+// Decodes what `work` holds from its start and returns where a trailing
+// partial sequence begins (length when there is none).
+std::size_t DecodeAll(TerminalInputState& decoder, const std::uint8_t* work, std::size_t length,
+                      std::vector<TerminalEvent>& events) {
+  std::size_t at = 0;
+  while (at < length) {
+    TerminalEvent event;
+    const DecodeResult result = DecodeTerminalInput(work + at, length - at, decoder, event);
+    if (result.status == DecodeStatus::kNeedMore) break;
+    if (result.status == DecodeStatus::kAccepted && event.kind != TerminalEvent::Kind::kNone)
+      events.push_back(event);
+    at += std::max<std::size_t>(result.consumed, 1);
+  }
+  return at;
+}
+
+}  // namespace
+
+void FeedTerminalInput(TerminalInputReader& reader, const std::uint8_t* bytes, std::size_t length,
+                       std::uint64_t now_ms, std::vector<TerminalEvent>& events) {
+  if (length == 0) return;
+  const std::size_t held = reader.pending_length;
+  std::vector<std::uint8_t> work(reader.pending, reader.pending + held);
+  work.insert(work.end(), bytes, bytes + length);
+  const std::size_t partial = DecodeAll(reader.decoder, work.data(), work.size(), events);
+  // A partial sequence is shorter than kMaxSequenceBytes (the decoder rejects
+  // longer ones); the bound is kept here as well.
+  const std::size_t rest = std::min(work.size() - partial, kMaxSequenceBytes);
+  std::copy(work.end() - static_cast<std::ptrdiff_t>(rest), work.end(), reader.pending);
+  if (partial >= held) reader.pending_since_ms = now_ms;  // the partial began in this read
+  reader.pending_length = rest;
+}
+
+void ExpireTerminalInput(TerminalInputReader& reader, std::uint64_t now_ms,
+                         std::vector<TerminalEvent>& events) {
+  if (LoneEscWaitMs(reader, now_ms) != 0) return;
+  TerminalEvent event;
+  AcceptKey(kEscKey, 1, event);
+  events.push_back(event);
+  reader.pending_length = 0;
+}
+
+int LoneEscWaitMs(const TerminalInputReader& reader, std::uint64_t now_ms) {
+  if (reader.pending_length != 1 || reader.pending[0] != kEsc) return -1;
+  const std::uint64_t due = reader.pending_since_ms + kLoneEscTimeoutMs;
+  return now_ms >= due ? 0 : static_cast<int>(due - now_ms);
+}
+
+void ResetTerminalInput(TerminalInputReader& reader) { reader = TerminalInputReader{}; }
+
+}  // namespace tabulon::host

@@ -1,0 +1,229 @@
+#include "host/terminal_output.h"
+
+#include <algorithm>
+
+namespace tabulon::host {
+namespace {
+
+// The escape sequences a frame uses (ECMA-48 and the DEC private modes).
+constexpr const char* kCsi = "\x1b[";
+constexpr const char* kResetColors = "\x1b[0m";        // SGR 0
+constexpr const char* kClearScreen = "\x1b[2J";        // ED 2
+constexpr const char* kCursorHide = "\x1b[?25l";       // DECTCEM off
+constexpr const char* kCursorShow = "\x1b[?25h";       // DECTCEM on
+constexpr const char* kCursorUnderline = "\x1b[4 q";   // DECSCUSR 4: steady underline
+constexpr int kSgrForeground = 38, kSgrBackground = 48;
+constexpr int kSgrBlink = 5, kSgrNoBlink = 25;
+constexpr int kSgrRgb = 2, kSgrIndexed = 5;
+// Unchanged cells re-sent instead of a cursor move at most this many.
+constexpr int kMaxGapCells = 4;
+
+int Digits(int n) {
+  int digits = 1;
+  while (n >= 10) n /= 10, ++digits;
+  return digits;
+}
+
+void AppendNumber(int n, std::string& out) {
+  char text[12];
+  int length = 0;
+  do {
+    text[length++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && length < 11);
+  while (length > 0) out += text[--length];
+}
+
+// Bytes of the shortest move to terminal cell (x, y), 0-based: none when the
+// cursor is there, CHA on the same row, else CUP ("CSI row H" for column 1).
+int MoveCost(const RendererState& s, int x, int y) {
+  if (s.cursor_known && s.cursor_y == y) return s.cursor_x == x ? 0 : 3 + Digits(x + 1);
+  return 3 + Digits(y + 1) + (x == 0 ? 0 : 1 + Digits(x + 1));
+}
+
+void AppendMove(RendererState& s, int x, int y, std::string& out) {
+  if (s.cursor_known && s.cursor_y == y && s.cursor_x == x) return;
+  out += kCsi;
+  if (s.cursor_known && s.cursor_y == y) {
+    AppendNumber(x + 1, out);
+    out += 'G';
+  } else {
+    AppendNumber(y + 1, out);
+    if (x != 0) out += ';', AppendNumber(x + 1, out);
+    out += 'H';
+  }
+  s.cursor_known = true;
+  s.cursor_x = x;
+  s.cursor_y = y;
+}
+
+void AppendColor(int selector, TerminalColor color, std::string& out) {
+  AppendNumber(selector, out);
+  if (color & kIndexedColor) {
+    out += ';', AppendNumber(kSgrIndexed, out);
+    out += ';', AppendNumber(static_cast<int>(color & 0xFF), out);
+    return;
+  }
+  out += ';', AppendNumber(kSgrRgb, out);
+  for (int shift : {16, 8, 0}) out += ';', AppendNumber(static_cast<int>((color >> shift) & 0xFF), out);
+}
+
+bool ColorsMatch(const RendererState& s, const TerminalCell& cell) {
+  return s.sgr_known && s.fg == cell.fg && s.bg == cell.bg && s.blink == cell.blink;
+}
+
+// One SGR sequence with only the parts that change.
+void AppendColors(RendererState& s, const TerminalCell& cell, std::string& out) {
+  if (ColorsMatch(s, cell)) return;
+  out += kCsi;
+  bool first = true;
+  auto separate = [&] {
+    if (!first) out += ';';
+    first = false;
+  };
+  if (!s.sgr_known || s.fg != cell.fg) separate(), AppendColor(kSgrForeground, cell.fg, out);
+  if (!s.sgr_known || s.bg != cell.bg) separate(), AppendColor(kSgrBackground, cell.bg, out);
+  if (!s.sgr_known || s.blink != cell.blink) separate(), AppendNumber(cell.blink ? kSgrBlink : kSgrNoBlink, out);
+  out += 'm';
+  s.sgr_known = true;
+  s.fg = cell.fg;
+  s.bg = cell.bg;
+  s.blink = cell.blink;
+}
+
+// Pre: glyph is what AppendGlyph sends (anything it replaces counts 1).
+int GlyphBytes(char32_t glyph) {
+  if (glyph < 0x80 || glyph > 0x10FFFF) return 1;
+  return glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
+}
+
+// Pre: the cursor stands on row y left of x, and the cells between are
+// unchanged. True when re-sending them costs no more than moving past them.
+bool CheaperToResend(const RendererState& s, const TerminalCell* row, int from, int to, int x, int y) {
+  if (to - from > kMaxGapCells) return false;
+  int bytes = 0;
+  for (int i = from; i < to; ++i) {
+    if (!ColorsMatch(s, row[i])) return false;
+    bytes += GlyphBytes(row[i].glyph);
+  }
+  return bytes <= MoveCost(s, x, y);
+}
+
+void SendCell(RendererState& s, const TerminalCell& cell, std::string& out) {
+  AppendColors(s, cell, out);
+  AppendGlyph(cell.glyph, out);
+  ++s.cursor_x;
+  if (s.cursor_x >= s.columns) s.cursor_known = false;  // at the margin: where it stands varies
+}
+
+void RenderRow(RendererState& s, const ScreenImage& wanted, int r, std::string& out) {
+  const TerminalCell* row = wanted.cells[r];
+  const int y = s.origin_y + r;
+  for (int c = 0; c < kScreenColumns; ++c) {
+    if (s.shown_valid && row[c] == s.shown.cells[r][c]) continue;
+    const int x = s.origin_x + c;
+    const int gap_start = s.cursor_x - s.origin_x;
+    if (s.cursor_known && s.cursor_y == y && gap_start >= 0 && gap_start < c &&
+        CheaperToResend(s, row, gap_start, c, x, y)) {
+      for (int i = gap_start; i < c; ++i) SendCell(s, row[i], out);
+    }
+    AppendMove(s, x, y, out);
+    SendCell(s, row[c], out);
+    s.shown.cells[r][c] = row[c];
+  }
+}
+
+bool CursorSettled(const RendererState& s, const CursorRequest& cursor) {
+  if (!cursor.visible) return !s.cursor_on;
+  return s.cursor_on && s.cursor_known && s.cursor_x == s.origin_x + cursor.column - 1 &&
+         s.cursor_y == s.origin_y + cursor.row - 1;
+}
+
+bool ScreenSettled(const RendererState& s, const ScreenImage& wanted) {
+  if (!s.shown_valid) return false;
+  for (int r = 0; r < kScreenRows; ++r)
+    if (!std::equal(wanted.cells[r], wanted.cells[r] + kScreenColumns, s.shown.cells[r])) return false;
+  return true;
+}
+
+void PlaceCursor(RendererState& s, const CursorRequest& cursor, std::string& out) {
+  if (!cursor.visible) return;
+  const int column = std::clamp(cursor.column, 1, kScreenColumns);
+  const int row = std::clamp(cursor.row, 1, kScreenRows);
+  AppendMove(s, s.origin_x + column - 1, s.origin_y + row - 1, out);
+  if (!s.cursor_shape_set) out += kCursorUnderline;
+  s.cursor_shape_set = true;
+  out += kCursorShow;
+  s.cursor_on = true;
+}
+
+}  // namespace
+
+void AppendGlyph(char32_t glyph, std::string& out) {
+  const bool control = glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0);
+  const bool invalid = (glyph >= 0xD800 && glyph <= 0xDFFF) || glyph > 0x10FFFF;
+  if (control || invalid) glyph = U' ';
+  if (glyph < 0x80) {
+    out += static_cast<char>(glyph);
+  } else if (glyph < 0x800) {
+    out += static_cast<char>(0xC0 | (glyph >> 6));
+    out += static_cast<char>(0x80 | (glyph & 0x3F));
+  } else if (glyph < 0x10000) {
+    out += static_cast<char>(0xE0 | (glyph >> 12));
+    out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (glyph & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (glyph >> 18));
+    out += static_cast<char>(0x80 | ((glyph >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (glyph & 0x3F));
+  }
+}
+
+void RenderFrame(RendererState& s, const ScreenImage& wanted, const CursorRequest& cursor,
+                 std::string& out) {
+  const bool screen_settled = ScreenSettled(s, wanted);
+  if (screen_settled && CursorSettled(s, cursor)) return;
+  if (s.cursor_on) {
+    out += kCursorHide;
+    s.cursor_on = false;
+  }
+  if (!s.shown_valid) {
+    out += kResetColors;
+    out += kClearScreen;
+    s.sgr_known = false;
+  }
+  if (!screen_settled)
+    for (int r = 0; r < kScreenRows; ++r) RenderRow(s, wanted, r, out);
+  s.shown_valid = true;
+  PlaceCursor(s, cursor, out);
+}
+
+void PlaceScreen(RendererState& s, int columns, int rows) {
+  s.columns = std::max(columns, 1);
+  s.rows = std::max(rows, 1);
+  s.origin_x = std::max(0, (s.columns - kScreenColumns) / 2);
+  s.origin_y = std::max(0, (s.rows - kScreenRows) / 2);
+  s.shown_valid = false;
+  s.cursor_known = false;
+}
+
+void RenderTooSmall(RendererState& s, int columns, int rows, std::string& out) {
+  std::string notice = "Tabulon needs a terminal of ";
+  AppendNumber(kScreenColumns, notice), notice += " x ", AppendNumber(kScreenRows, notice);
+  notice += "; this one is ";
+  AppendNumber(std::max(columns, 0), notice), notice += " x ", AppendNumber(std::max(rows, 0), notice);
+  notice += '.';
+  if (columns > 0 && notice.size() > static_cast<std::size_t>(columns)) notice.resize(static_cast<std::size_t>(columns));
+  if (s.cursor_on) out += kCursorHide;
+  out += kResetColors;
+  out += kClearScreen;
+  out += kCsi, out += 'H';
+  out += notice;
+  s.cursor_on = false;
+  s.sgr_known = false;
+  s.cursor_known = false;
+  s.shown_valid = false;
+}
+
+}  // namespace tabulon::host

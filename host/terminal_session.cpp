@@ -1,0 +1,222 @@
+#include "host/terminal_session.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/input.h"
+
+namespace tabulon::host {
+namespace {
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH,
+                                   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kHandledCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
+constexpr std::size_t kTeardownCapacity = 128;
+
+struct SessionState {
+  int input_fd = -1, output_fd = -1;
+  struct termios saved_modes {};
+  volatile std::sig_atomic_t active = 0;       // the terminal is in the session's modes
+  volatile std::sig_atomic_t shape_set = 0;    // teardown variant 1 resets the cursor shape
+  char teardown[2][kTeardownCapacity] = {};
+  std::size_t teardown_length[2] = {0, 0};
+  int wake[2] = {-1, -1};                      // self-pipe: read end, write end
+  volatile std::sig_atomic_t end_signal = 0;
+  volatile std::sig_atomic_t resize = 0;
+  struct sigaction saved_actions[kHandledCount] = {};
+  bool handlers_installed = false;
+  bool atexit_registered = false;
+};
+SessionState session;
+
+void AppendMode(std::string& out, DecMode mode, bool on) {
+  out += "\x1b[?";
+  out += std::to_string(static_cast<int>(mode));
+  out += on ? 'h' : 'l';
+}
+
+// Signal-safe: write() until done or failed.
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(fd, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+// Signal-safe: the prepared teardown bytes and the saved modes.
+void RestoreTerminal() {
+  if (!session.active) return;
+  session.active = 0;
+  const int variant = session.shape_set ? 1 : 0;
+  WriteAll(session.output_fd, session.teardown[variant], session.teardown_length[variant]);
+  ::tcsetattr(session.input_fd, TCSADRAIN, &session.saved_modes);
+}
+
+void Wake() {
+  const char byte = 1;
+  const int saved_errno = errno;
+  if (session.wake[1] >= 0) (void)!::write(session.wake[1], &byte, 1);
+  errno = saved_errno;
+}
+
+// The first ending signal ends the program through its normal end; a second
+// one, when that end does not come, restores the terminal and leaves at once.
+void OnEndSignal(int signal_number) {
+  if (session.end_signal == 0) {
+    session.end_signal = signal_number;
+    platform::RequestProgramEnd();
+    Wake();
+    return;
+  }
+  RestoreTerminal();
+  ::_exit(128 + session.end_signal);
+}
+
+void OnResize(int) {
+  session.resize = 1;
+  Wake();
+}
+
+void OnCrash(int signal_number) {
+  RestoreTerminal();
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void InstallHandler(int index) {
+  const int number = kHandledSignals[index];
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnCrash;
+  for (int end : kEndSignals)
+    if (end == number) action.sa_handler = OnEndSignal;
+  if (number == SIGWINCH) action.sa_handler = OnResize, action.sa_flags = SA_RESTART;
+  sigaction(number, &action, &session.saved_actions[index]);
+}
+
+void PrepareTeardown() {
+  for (int variant = 0; variant < 2; ++variant) {
+    const std::string bytes = SessionTeardownBytes(variant == 1);
+    const std::size_t length = bytes.size() < kTeardownCapacity ? bytes.size() : kTeardownCapacity;
+    std::memcpy(session.teardown[variant], bytes.data(), length);
+    session.teardown_length[variant] = length;
+  }
+}
+
+// Raw mode: bytes as they come, no echo, no signals from the keyboard (Ctrl-C
+// is a key for the program), no translation of input or output.
+bool EnterRawMode(std::string& error) {
+  if (::tcgetattr(session.input_fd, &session.saved_modes) != 0) {
+    error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return false;
+  }
+  struct termios raw = session.saved_modes;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(session.input_fd, TCSAFLUSH, &raw) != 0) {
+    error = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool OpenWakePipe(std::string& error) {
+  if (session.wake[0] >= 0) return true;
+  if (::pipe(session.wake) != 0) {
+    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  for (int fd : session.wake) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  for (int fd : session.wake) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return true;
+}
+
+}  // namespace
+
+std::string SessionSetupBytes() {
+  std::string out;
+  AppendMode(out, DecMode::kAlternateScreen, true);
+  AppendMode(out, DecMode::kCursorVisible, false);
+  AppendMode(out, DecMode::kAutoWrap, false);
+  AppendMode(out, DecMode::kMouseNormal, true);
+  AppendMode(out, DecMode::kMouseButtonEvent, true);
+  AppendMode(out, DecMode::kMouseAnyEvent, true);
+  AppendMode(out, DecMode::kMouseSgr, true);
+  return out;
+}
+
+std::string SessionTeardownBytes(bool cursor_shape_set) {
+  std::string out = "\x1b[0m";  // SGR 0: the terminal's own colours
+  AppendMode(out, DecMode::kMouseSgr, false);
+  AppendMode(out, DecMode::kMouseAnyEvent, false);
+  AppendMode(out, DecMode::kMouseButtonEvent, false);
+  AppendMode(out, DecMode::kMouseNormal, false);
+  AppendMode(out, DecMode::kAutoWrap, true);
+  if (cursor_shape_set) out += "\x1b[0 q";  // DECSCUSR 0: the terminal's default shape
+  AppendMode(out, DecMode::kCursorVisible, true);
+  AppendMode(out, DecMode::kAlternateScreen, false);
+  return out;
+}
+
+bool OpenTerminalSession(int input_fd, int output_fd, std::string& error) {
+  session.input_fd = input_fd;
+  session.output_fd = output_fd;
+  session.end_signal = 0;
+  session.resize = 0;
+  session.shape_set = 0;
+  if (!OpenWakePipe(error) || !EnterRawMode(error)) return false;
+  PrepareTeardown();
+  for (int i = 0; i < kHandledCount && !session.handlers_installed; ++i) InstallHandler(i);
+  session.handlers_installed = true;
+  if (!session.atexit_registered) std::atexit(RestoreTerminal);
+  session.atexit_registered = true;
+  session.active = 1;
+  const std::string setup = SessionSetupBytes();
+  WriteAll(output_fd, setup.data(), setup.size());
+  return true;
+}
+
+void CloseTerminalSession() {
+  RestoreTerminal();
+  if (!session.handlers_installed) return;
+  for (int i = 0; i < kHandledCount; ++i) sigaction(kHandledSignals[i], &session.saved_actions[i], nullptr);
+  session.handlers_installed = false;
+}
+
+void NoteCursorShapeSet() { session.shape_set = 1; }
+int SessionWakeFd() { return session.wake[0]; }
+
+void DrainSessionWake() {
+  char bytes[64];
+  while (::read(session.wake[0], bytes, sizeof(bytes)) > 0) {
+  }
+}
+
+int SessionEndSignal() { return session.end_signal; }
+
+void NoteTerminalHangup() {
+  if (session.end_signal == 0) session.end_signal = SIGHUP;
+  platform::RequestProgramEnd();
+}
+
+bool TakeSessionResize() {
+  if (!session.resize) return false;
+  session.resize = 0;
+  return true;
+}
+
+}  // namespace tabulon::host

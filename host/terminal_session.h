@@ -1,0 +1,52 @@
+// The terminal while Tabulon runs in it: raw mode, the alternate screen,
+// mouse reporting and the hidden cursor, and the way back to exactly the
+// modes it had, whichever way the process ends.
+//
+// Restoring is one write of a prepared byte string and one tcsetattr, both
+// safe in a signal handler, so the same path serves a normal end, exit(),
+// the ending signals and a crash. Signal handlers do nothing else but note
+// the signal and write a byte to a self-pipe that wakes the input wait.
+#pragma once
+
+#include <string>
+
+namespace tabulon::host {
+
+// DEC private modes the session sets (CSI ? n h) and resets (CSI ? n l).
+enum class DecMode : int {
+  kAutoWrap = 7,           // DECAWM: off, so writing the last column never scrolls
+  kCursorVisible = 25,     // DECTCEM
+  kMouseNormal = 1000,     // report presses and releases
+  kMouseButtonEvent = 1002,// and motion while a button is held
+  kMouseAnyEvent = 1003,   // and all motion (the hover highlight needs it)
+  kMouseSgr = 1006,        // reports as CSI < b ; x ; y M/m, any coordinate
+  kAlternateScreen = 1049, // the alternate screen, the cursor saved and restored
+};
+
+// The bytes that put the terminal into the session's modes, and the ones
+// that take it out again, in the reverse order.
+std::string SessionSetupBytes();
+std::string SessionTeardownBytes(bool cursor_shape_set);
+
+// Pre: input_fd and output_fd are a terminal. Saves its modes, switches to
+// raw mode, writes the setup bytes and installs the restore path (atexit,
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, and the crash signals).
+bool OpenTerminalSession(int input_fd, int output_fd, std::string& error);
+// Restores the terminal (once; later calls do nothing) and the signal
+// actions that were in place before the session.
+void CloseTerminalSession();
+// The renderer asked for the underline cursor shape: the teardown resets it.
+void NoteCursorShapeSet();
+
+// The read end of the self-pipe that the signal handlers write to.
+int SessionWakeFd();
+// Empties the self-pipe after a wake-up.
+void DrainSessionWake();
+// The first ending signal received (SIGTERM, SIGHUP, SIGINT, SIGQUIT), or 0.
+int SessionEndSignal();
+// Marks the session as ended by a hang-up found on the terminal itself.
+void NoteTerminalHangup();
+// True once after each SIGWINCH.
+bool TakeSessionResize();
+
+}  // namespace tabulon::host

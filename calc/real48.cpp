@@ -18,7 +18,11 @@
 // addition keeps one where it shifts bits out of the smaller operand.
 #include "calc/real48.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
 
 namespace tabulon {
 namespace {
@@ -39,23 +43,52 @@ struct Unpacked {
 
 int BitLength(std::uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); }
 
-Unpacked Unpack(const Real48& a) {
-  std::uint64_t fraction = std::uint64_t(a.bytes[1]) | std::uint64_t(a.bytes[2]) << 8 |
-                           std::uint64_t(a.bytes[3]) << 16 | std::uint64_t(a.bytes[4]) << 24 |
-                           std::uint64_t(a.bytes[5] & 0x7F) << 32;
-  return {(a.bytes[5] & 0x80) != 0, a.bytes[0], fraction | kHiddenBit};
+// The six bytes as one little-endian 48-bit word, and results made from
+// such words: whole-word moves, where byte-by-byte stores followed by a wide
+// load would stall the processor on every call.
+std::uint64_t BytesToWord(const Real48& a) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint32_t low;
+  std::uint16_t high;
+  std::memcpy(&low, a.bytes, 4);
+  std::memcpy(&high, a.bytes + 4, 2);
+  return low | std::uint64_t(high) << 32;
+#else
+  std::uint64_t w = 0;
+  for (int i = 5; i >= 0; --i) w = w << 8 | a.bytes[i];
+  return w;
+#endif
 }
 
-Real48 PackBytes(bool negative, int exponent, std::uint64_t significand) {
-  Real48 r;
-  r.bytes[0] = static_cast<std::uint8_t>(exponent);
-  for (int i = 1; i <= 4; ++i) r.bytes[i] = static_cast<std::uint8_t>(significand >> (8 * (i - 1)));
-  r.bytes[5] = static_cast<std::uint8_t>(((significand >> 32) & 0x7F) | (negative ? 0x80 : 0));
+static_assert(sizeof(RealResult) == 8 && offsetof(RealResult, failure) == 6,
+              "a result is the six value bytes, the failure byte and a zero byte");
+
+RealResult MakeResult(std::uint64_t word, RealFailure failure = RealFailure::kNone) {
+  RealResult r;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint64_t w = word | std::uint64_t(failure) << 48;
+  r = __builtin_bit_cast(RealResult, w);
+#else
+  for (int i = 0; i < 6; ++i) r.value.bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
+  r.failure = failure;
+#endif
   return r;
 }
 
+RealResult Failure(RealFailure failure) { return MakeResult(0, failure); }
+
+Unpacked Unpack(const Real48& a) {
+  std::uint64_t w = BytesToWord(a);
+  return {(w >> 47) != 0, int(w & 0xFF), ((w >> 8) & (kHiddenBit - 1)) | kHiddenBit};
+}
+
+std::uint64_t PackWord(bool negative, int exponent, std::uint64_t significand) {
+  std::uint64_t fraction = significand & (kHiddenBit - 1);
+  return std::uint64_t(exponent) | fraction << 8 | std::uint64_t(negative) << 47;
+}
+
 RealResult RoundAndPack(bool negative, int scale, std::uint64_t magnitude) {
-  if (magnitude == 0) return {};
+  if (magnitude == 0) return MakeResult(0);
   int bits = BitLength(magnitude);
   std::uint64_t significand;
   if (bits > kSignificandBits) {
@@ -71,9 +104,9 @@ RealResult RoundAndPack(bool negative, int scale, std::uint64_t magnitude) {
     significand = magnitude << (kSignificandBits - bits);
   }
   int exponent = scale + bits - 1 + kBias;
-  if (exponent > 255) return {Real48{}, RealFailure::kOverflow};
-  if (exponent < 1) return {};
-  return {PackBytes(negative, exponent, significand)};
+  if (exponent > 255) return Failure(RealFailure::kOverflow);
+  if (exponent < 1) return MakeResult(0);
+  return MakeResult(PackWord(negative, exponent, significand));
 }
 
 RealResult RoundAndPack(bool negative, int scale, Wide magnitude) {
@@ -85,7 +118,7 @@ RealResult RoundAndPack(bool negative, int scale, Wide magnitude) {
 }
 
 // Zero in its one canonical form, whatever bytes a zero operand carried.
-RealResult Canonical(const Real48& a) { return a.IsZero() ? RealResult{} : RealResult{a}; }
+RealResult Canonical(const Real48& a) { return MakeResult(a.IsZero() ? 0 : BytesToWord(a)); }
 
 Real48 Negate(Real48 a) {
   a.bytes[5] ^= 0x80;
@@ -109,7 +142,7 @@ std::uint64_t AlignSmaller(std::uint64_t significand, int shift) {
 
 RealResult RealAdd(Real48 a, Real48 b) {
   if (a.IsZero()) return Canonical(b);
-  if (b.IsZero()) return {a};
+  if (b.IsZero()) return MakeResult(BytesToWord(a));
   Unpacked x = Unpack(a);
   Unpacked y = Unpack(b);
   if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand)) {
@@ -129,7 +162,7 @@ RealResult RealSub(Real48 a, Real48 b) {
 }
 
 RealResult RealMul(Real48 a, Real48 b) {
-  if (a.IsZero() || b.IsZero()) return {};
+  if (a.IsZero() || b.IsZero()) return MakeResult(0);
   Unpacked x = Unpack(a);
   Unpacked y = Unpack(b);
   Wide product = Wide(x.significand) * y.significand;  // exact: at most 80 bits
@@ -137,8 +170,8 @@ RealResult RealMul(Real48 a, Real48 b) {
 }
 
 RealResult RealDiv(Real48 a, Real48 b) {
-  if (b.IsZero()) return {Real48{}, RealFailure::kDivisionByZero};
-  if (a.IsZero()) return {};
+  if (b.IsZero()) return Failure(RealFailure::kDivisionByZero);
+  if (a.IsZero()) return MakeResult(0);
   Unpacked x = Unpack(a);
   Unpacked y = Unpack(b);
   // The quotient's floor with 63 or 64 bits: far more than the 41 rounding reads.
@@ -163,8 +196,8 @@ std::uint64_t IntegerSqrt(Wide n) {
 }  // namespace
 
 RealResult RealSqrt(Real48 a) {
-  if (a.IsZero()) return {};
-  if (a.IsNegative()) return {Real48{}, RealFailure::kInvalidOperation};
+  if (a.IsZero()) return MakeResult(0);
+  if (a.IsNegative()) return Failure(RealFailure::kInvalidOperation);
   Unpacked x = Unpack(a);
   // value = significand x 2^k; shift the significand left by 44 or 45 so that
   // k - shift is even and the root's floor has 42 bits.
@@ -223,5 +256,312 @@ IntResult ToInt32(Real48 a, bool round) {
 
 IntResult RealTrunc(Real48 a) { return ToInt32(a, false); }
 IntResult RealRound(Real48 a) { return ToInt32(a, true); }
+
+// ---------------------------------------------------------------------------
+// Text conversion. Both directions are exact: the digits shown are the
+// leading digits of the value's exact decimal expansion, and a numeral is
+// read as the nearest real to its exact decimal value, however many digits
+// it has.
+
+namespace {
+
+constexpr std::uint64_t kTwelveDigits = 1000000000000;  // 10^12
+
+struct PowerTables {
+  std::uint64_t ten[20];  // 10^0 .. 10^19
+  Wide five[56];          // 5^0 .. 5^55, the largest below 2^128
+};
+
+constexpr PowerTables MakePowerTables() {
+  PowerTables t{};
+  t.ten[0] = 1;
+  for (int i = 1; i < 20; ++i) t.ten[i] = t.ten[i - 1] * 10;
+  t.five[0] = 1;
+  for (int i = 1; i < 56; ++i) t.five[i] = t.five[i - 1] * 5;
+  return t;
+}
+
+constexpr PowerTables kPowers = MakePowerTables();
+
+// floor(p x log10(2)) for |p| <= 200 (78913 / 2^18 is close enough there);
+// the offset keeps the integer division on non-negative numbers.
+int FloorLog10Pow2(int p) { return (p * 78913 + 64 * (1 << 18)) / (1 << 18) - 64; }
+
+// floor(significand x 2^k x 10^s) for the s that leaves at most 13 digits.
+std::uint64_t ScaledFloor(std::uint64_t significand, int k, int s) {
+  if (s < 0) {  // |a| >= 10^12: k > 0, significand x 2^k fits 128 bits, 10^-s <= 10^26
+    Wide ten = kPowers.five[-s] << -s;
+    return static_cast<std::uint64_t>((Wide(significand) << k) / ten);
+  }
+  // |a| < 10^12, so k + s <= 0: the 192-bit significand x 5^s shifted right.
+  Wide five = kPowers.five[s];
+  Wide low = Wide(static_cast<std::uint64_t>(five)) * significand;
+  Wide high = (five >> 64) * significand + (low >> 64);  // bits 64 and up
+  int drop = -(k + s);
+  if (drop >= 64) return static_cast<std::uint64_t>(high >> (drop - 64));
+  return static_cast<std::uint64_t>(high << (64 - drop)) | static_cast<std::uint64_t>(low) >> drop;
+}
+
+// Twelve decimal digits d1..d12 as an integer and the decimal exponent E:
+// |a| ~ d1.d2...d12 x 10^E. Digits beyond the twelfth are cut, not rounded.
+struct DecimalDigits {
+  std::uint64_t digits;  // 10^11 .. 10^12 - 1, or 0 for zero
+  int exponent;
+};
+
+DecimalDigits LeadingDigits(const Real48& a) {
+  if (a.IsZero()) return {0, 0};
+  Unpacked x = Unpack(a);
+  int k = x.exponent - kScaleBias;
+  // 2^(k+39) <= |a| < 2^(k+40): the guess is E or E - 1.
+  int guess = FloorLog10Pow2(k + 39);
+  std::uint64_t d = ScaledFloor(x.significand, k, 11 - guess);
+  if (d >= kTwelveDigits) return {d / 10, guess + 1};
+  return {d, guess};
+}
+
+// Keeps decimals + E + 1 significant digits (at most 11), rounding half up on
+// the next one; a carry out of d1 leaves the single digit 1 one place higher.
+DecimalDigits RoundToPlaces(DecimalDigits v, int decimals) {
+  int keep = std::min(decimals + v.exponent + 1, 11);
+  if (keep < 0) return {0, v.exponent};  // no digit reaches the last place: no rounding
+  std::uint64_t unit = kPowers.ten[12 - keep];
+  std::uint64_t next = v.digits / (unit / 10) % 10;
+  std::uint64_t digits = v.digits / unit * unit;
+  if (next >= 5) digits += unit;
+  if (digits >= kTwelveDigits) return {digits / 10, v.exponent + 1};
+  return {digits, v.exponent};
+}
+
+void WriteTwelveDigits(std::uint64_t digits, char out[12]) {
+  for (int i = 11; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+}
+
+PString WriteFixed(bool negative, DecimalDigits v, int decimals) {
+  char digits[12];
+  WriteTwelveDigits(v.digits, digits);
+  auto digit = [&](int i) { return i < 12 ? digits[i] : '0'; };
+  char out[64];  // sign, at most 40 integer digits, point, 11 decimals
+  int n = 0;
+  if (negative) out[n++] = '-';
+  int next = 0;  // the next significant digit to write
+  if (v.exponent < 0) out[n++] = '0';
+  while (next <= v.exponent) out[n++] = digit(next++);
+  if (decimals > 0) {
+    out[n++] = '.';
+    int zeros = v.exponent < 0 ? std::min(-v.exponent - 1, decimals) : 0;
+    for (int i = 0; i < decimals; ++i) out[n++] = i < zeros ? '0' : digit(next++);
+  }
+  return PString(std::string_view(out, static_cast<std::size_t>(n)));
+}
+
+}  // namespace
+
+PString RealToFixedText(Real48 a, int decimals) {
+  decimals = std::clamp(decimals, 0, 11);
+  return WriteFixed(a.IsNegative(), RoundToPlaces(LeadingDigits(a), decimals), decimals);
+}
+
+namespace {
+
+// A numeral as the scan leaves it: the value is N x 10^-fraction_digits,
+// where N is the integer of its count significant digits.
+struct NumeralScan {
+  std::size_t first = 0;           // index of its first character
+  std::size_t end = 0;             // index just past it
+  std::uint64_t head = 0;          // the first 19 significant digits
+  std::size_t count = 0;           // significant digits, from the first non-zero one
+  std::size_t fraction_digits = 0;  // digits after the point
+};
+
+// Pre: first is past the leading blanks. Grammar: digit* ['.' digit*].
+NumeralScan ScanNumeral(std::string_view text, std::size_t first) {
+  NumeralScan scan;
+  scan.first = first;
+  bool point = false;
+  std::size_t i = first;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    unsigned d = static_cast<unsigned char>(c) - unsigned('0');
+    if (d > 9) break;
+    if (point) ++scan.fraction_digits;
+    if (scan.count == 0 && d == 0) continue;
+    if (scan.count < 19) scan.head = scan.head * 10 + d;
+    ++scan.count;
+  }
+  scan.end = i;
+  return scan;
+}
+
+// Short numerals: head / 10^fraction_digits with at most 19 digits on each
+// side, one 128-by-64-bit division whose 62- to 64-bit floor settles the rounding.
+RealResult ShortNumeralValue(std::uint64_t head, int fraction_digits) {
+  if (fraction_digits == 0) return RoundAndPack(false, 0, head);
+  std::uint64_t ten = kPowers.ten[fraction_digits];
+  int shift = 63 + BitLength(ten) - BitLength(head);
+  Wide quotient = (Wide(head) << shift) / ten;
+  return RoundAndPack(false, -shift, quotient);
+}
+
+// A natural number of up to 768 bits for long numerals. The bounds below keep
+// every value under 520 bits; the operations still never touch a limb past
+// the table, whatever they are given.
+constexpr int kLimbs = 12;
+
+struct BigNat {
+  std::uint64_t limb[kLimbs] = {};  // little-endian
+  int size = 0;                     // limbs in use, the top one non-zero
+};
+
+void Trim(BigNat& n) {
+  while (n.size > 0 && n.limb[n.size - 1] == 0) --n.size;
+}
+
+void MulAdd(BigNat& n, std::uint64_t mul, std::uint64_t add) {
+  Wide carry = add;
+  for (int i = 0; i < n.size; ++i) {
+    carry += Wide(n.limb[i]) * mul;
+    n.limb[i] = static_cast<std::uint64_t>(carry);
+    carry >>= 64;
+  }
+  if (carry != 0 && n.size < kLimbs) n.limb[n.size++] = static_cast<std::uint64_t>(carry);
+}
+
+void ShiftLeft(BigNat& n, int bits) {
+  BigNat r;
+  int words = bits / 64, rest = bits % 64;
+  for (int i = 0; i < n.size && i + words < kLimbs; ++i) {
+    r.limb[i + words] |= n.limb[i] << rest;
+    if (rest != 0 && i + words + 1 < kLimbs) r.limb[i + words + 1] = n.limb[i] >> (64 - rest);
+  }
+  r.size = kLimbs;
+  Trim(r);
+  n = r;
+}
+
+void ShiftRight(BigNat& n, int bits) {
+  BigNat r;
+  int words = bits / 64, rest = bits % 64;
+  for (int i = 0; i + words < n.size; ++i) {
+    r.limb[i] = n.limb[i + words] >> rest;
+    if (rest != 0 && i + words + 1 < n.size) r.limb[i] |= n.limb[i + words + 1] << (64 - rest);
+  }
+  r.size = std::max(n.size - words, 0);
+  Trim(r);
+  n = r;
+}
+
+void DivideBy(BigNat& n, std::uint64_t divisor) {
+  Wide remainder = 0;
+  for (int i = n.size - 1; i >= 0; --i) {
+    Wide cur = remainder << 64 | n.limb[i];
+    n.limb[i] = static_cast<std::uint64_t>(cur / divisor);
+    remainder = cur % divisor;
+  }
+  Trim(n);
+}
+
+int BitLength(const BigNat& n) { return n.size == 0 ? 0 : 64 * (n.size - 1) + BitLength(n.limb[n.size - 1]); }
+
+// n as floor(n / 2^drop) x 2^drop with at most 128 bits left.
+RealResult PackBig(BigNat n, int scale) {
+  int drop = std::max(BitLength(n) - 128, 0);
+  ShiftRight(n, drop);
+  Wide top = Wide(n.limb[1]) << 64 | n.limb[0];
+  return RoundAndPack(false, scale + drop, top);
+}
+
+// Significant digits kept of a long numeral. A rounding boundary (a midpoint
+// between neighbouring reals) has at most 132 significant digits, so cutting
+// after 150 and standing a 1 for any non-zero digit dropped leaves the value
+// on the same side of every boundary.
+constexpr std::size_t kKeptDigits = 150;
+
+struct LongNumeral {
+  BigNat n;
+  std::int64_t exponent = 0;  // value = n x 10^exponent
+};
+
+LongNumeral ReadLongNumeral(std::string_view text, const NumeralScan& scan) {
+  LongNumeral r;
+  std::size_t kept = 0;
+  bool dropped_nonzero = false;
+  for (std::size_t i = scan.first; i < scan.end; ++i) {
+    unsigned d = static_cast<unsigned char>(text[i]) - unsigned('0');
+    if (d > 9 || (kept == 0 && d == 0)) continue;
+    if (kept < kKeptDigits) {
+      MulAdd(r.n, 10, d);
+      ++kept;
+    } else {
+      dropped_nonzero |= d != 0;
+    }
+  }
+  r.exponent = std::int64_t(scan.count - kept) - std::int64_t(scan.fraction_digits);
+  if (dropped_nonzero) {
+    MulAdd(r.n, 10, 1);
+    --r.exponent;
+  }
+  return r;
+}
+
+// Pre: the leading digit stands at 10^-39 .. 10^38, so the exponent lies in
+// -190 .. 38. A negative exponent t divides: floor(n x 2^shift / 10^t) with a
+// shift that leaves a 64- to 66-bit quotient, 10^t taken as 2^t x 5^t in
+// 64-bit pieces (nested floors give the same floor).
+RealResult LongNumeralValue(LongNumeral&& v) {
+  for (; v.exponent > 0; v.exponent -= std::min<std::int64_t>(v.exponent, 19)) {
+    MulAdd(v.n, kPowers.ten[std::min<std::int64_t>(v.exponent, 19)], 0);
+  }
+  if (v.exponent == 0) return PackBig(v.n, 0);
+  int t = static_cast<int>(-v.exponent);
+  int shift = 64 + (t * 3402 + 1023) / 1024 - BitLength(v.n);  // 3402/1024 > log2(10)
+  if (shift >= t) ShiftLeft(v.n, shift - t);
+  else ShiftRight(v.n, t - shift);
+  constexpr int kFivePiece = 27;  // 5^27 < 2^63
+  for (int left = t; left > 0; left -= kFivePiece) {
+    DivideBy(v.n, static_cast<std::uint64_t>(kPowers.five[std::min(left, kFivePiece)]));
+  }
+  return PackBig(v.n, -shift);
+}
+
+RealResult NumeralValue(std::string_view text, const NumeralScan& scan) {
+  if (scan.count == 0) return MakeResult(0);
+  std::int64_t lead = std::int64_t(scan.count) - 1 - std::int64_t(scan.fraction_digits);
+  if (lead > 38) return Failure(RealFailure::kOverflow);  // at least 10^39
+  if (lead < -39) return MakeResult(0);                   // below 10^-39, under 2^-128
+  if (scan.count <= 19 && scan.fraction_digits <= 19) {
+    return ShortNumeralValue(scan.head, static_cast<int>(scan.fraction_digits));
+  }
+  return LongNumeralValue(ReadLongNumeral(text, scan));
+}
+
+std::uint16_t Position(std::size_t index) {
+  return static_cast<std::uint16_t>(std::min<std::size_t>(index + 1, 0xFFFF));
+}
+
+}  // namespace
+
+// Blanks are ' ' only. No sign and no exponent: the system never passes one,
+// so '-1' and '1e5' stop at their first character that is not a digit or the
+// point. A numeral beyond the largest real is no number at all: value 0,
+// position 1.
+RealTextValue RealFromText(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  NumeralScan scan = ScanNumeral(text, first);
+  if (scan.end < text.size() || scan.end == first) return {Real48{}, Position(scan.end)};
+  RealResult r = NumeralValue(text, scan);
+  if (!r.ok()) return {Real48{}, 1};
+  return {r.value, 0};
+}
+
+RealTextValue RealFromText(const PString& text) { return RealFromText(text.View()); }
 
 }  // namespace tabulon

@@ -54,6 +54,9 @@ enum class RealFailure : std::uint8_t {
 struct RealResult {
   Real48 value;  // all zero when failure is not kNone
   RealFailure failure = RealFailure::kNone;
+  // Always 0. It rounds the record up to eight bytes, which a compiler hands
+  // back in one register move rather than through partial stores to memory.
+  std::uint8_t padding = 0;
   bool ok() const { return failure == RealFailure::kNone; }
 };
 

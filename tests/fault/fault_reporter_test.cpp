@@ -96,7 +96,7 @@ TEST_F(FaultReporterTest, TheReportIsTwoLinesOnAClearedScreenAndTheExitCodeIsThe
   }
 }
 
-void DivideByZero() {
+__attribute__((no_sanitize("undefined"))) void DivideByZero() {
   StartProgram();
   volatile int seven = 7, zero = 0;
   volatile int quotient = seven / zero;

@@ -109,11 +109,12 @@ void ThrowSomethingElse() { throw 42; }
 void HaltWithFive() { Halt(5); }
 void RequestEnd() { throw EndRequest{}; }
 void ReturnNormally() { CheckRange(4, 1, 4); }
-void WriteThroughNull() {
+// The faults are meant: the undefined-behaviour checker must let them happen.
+__attribute__((no_sanitize("undefined"))) void WriteThroughNull() {
   volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
 }
-void DivideByZero() {
+__attribute__((no_sanitize("undefined"))) void DivideByZero() {
   volatile int seven = 7, zero = 0;
   volatile int quotient = seven / zero;
   (void)quotient;

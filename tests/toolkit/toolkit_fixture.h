@@ -1,0 +1,170 @@
+// Shared fixture of the toolkit tests: a freshly reset PC with the console
+// started, the colour defaults, layer 1 and the clipboard menus, and a
+// scripted host that drives the pointer.
+//
+// Input is posted as the host would post it and applied by the mouse driver
+// at its pace (every event held for a few polls). When the queue runs dry
+// while the program keeps polling, the host's pump runs the next scripted
+// step (look at the screen, post more input); with no step left it counts
+// idle polls and finally asks the program to end, so that an operation that
+// never returns fails its test instead of hanging it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/mouse.h"
+#include "console/screen_stack.h"
+#include "console/text_screen.h"
+#include "console/video_setup.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/mouse.h"
+#include "platform/runtime.h"
+#include "toolkit/toolkit.h"
+
+namespace tabulon::testing {
+
+using platform::MouseButton;
+
+inline constexpr long kIdlePumpLimit = 200000;
+
+struct HostScript {
+  std::deque<std::function<void()>> steps;
+  long idle_pumps = 0;
+};
+
+inline HostScript& Script() {
+  static HostScript script;
+  return script;
+}
+
+inline void ScriptPump(bool) {
+  HostScript& script = Script();
+  if (!script.steps.empty()) {
+    std::function<void()> step = std::move(script.steps.front());
+    script.steps.pop_front();
+    step();
+  } else if (++script.idle_pumps > kIdlePumpLimit) {
+    platform::RequestProgramEnd();
+  }
+}
+
+// Pointer and buttons, as the host posts them.
+inline void MoveTo(int column, int row) {
+  platform::InputEvent event;
+  event.kind = platform::InputEvent::Kind::kMove;
+  event.x = static_cast<std::uint16_t>((column - 1) * 8);
+  event.y = static_cast<std::uint16_t>((row - 1) * 8);
+  platform::PostInput(event);
+}
+inline void Press(MouseButton button = MouseButton::kLeft) {
+  platform::InputEvent event;
+  event.kind = platform::InputEvent::Kind::kPress;
+  event.button = button;
+  platform::PostInput(event);
+}
+inline void Release(MouseButton button = MouseButton::kLeft) {
+  platform::InputEvent event;
+  event.kind = platform::InputEvent::Kind::kRelease;
+  event.button = button;
+  platform::PostInput(event);
+}
+// A later step of the host, run when the program has used up the input so far.
+inline void Then(std::function<void()> step) { Script().steps.push_back(std::move(step)); }
+
+// Polls the driver until every posted event has been applied.
+inline void ApplyPending() {
+  while (platform::PendingInputCount() > 0) MouseButtons();
+}
+// The state the main loop sees before it calls DispatchClick: pointer at
+// (column, row) with the left button down.
+inline void PressAt(int column, int row) {
+  MoveTo(column, row);
+  Press();
+  ApplyPending();
+}
+inline void PointerAt(int column, int row) {
+  MoveTo(column, row);
+  ApplyPending();
+}
+
+// The colour text page.
+inline std::vector<std::uint8_t> Screen() {
+  const std::uint8_t* page = platform::ColorTextPage();
+  return std::vector<std::uint8_t>(page, page + platform::kTextPageBytes);
+}
+inline std::uint8_t CharAt(int column, int row) { return LoadCell(column, row) & 0xFF; }
+inline std::uint8_t AttrAt(int column, int row) { return LoadCell(column, row) >> 8; }
+inline std::string TextAt(int column, int row, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += static_cast<char>(CharAt(column + i, row));
+  return text;
+}
+// Gives every cell its own character and attribute, so that a restore from
+// the wrong place shows.
+inline std::uint16_t PatternCell(int column, int row) {
+  return static_cast<std::uint16_t>(((column * 3 + row * 7) & 0xFF) | (((column + 5 * row) & 0x7F) << 8));
+}
+inline void FillPattern() {
+  for (int c = 1; c <= 80; ++c) {
+    for (int r = 1; r <= 25; ++r) StoreCell(c, r, PatternCell(c, r));
+  }
+}
+// A cell no toolkit drawing writes: tells whether a region was redrawn.
+inline constexpr std::uint16_t kMarker = 0x1E01;
+
+// The fatal fault a call ends with, 0 when it returns.
+template <class Call>
+std::uint16_t FaultOf(Call call) {
+  platform::Runtime().exit_code = 0;
+  try {
+    call();
+  } catch (const platform::EndRequest&) {
+    return 0xFFFF;
+  } catch (...) {
+    return platform::Runtime().exit_code;
+  }
+  return 0;
+}
+// True when a blocking call had to be stopped by the host (it never returned).
+template <class Call>
+bool StoppedByHost(Call call) {
+  try {
+    call();
+  } catch (const platform::EndRequest&) {
+    return true;
+  }
+  return false;
+}
+
+class ToolkitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetToolkit();
+    platform::ResetMachine();
+    StartConsole();
+    ResetTextScreen();
+    SetDefaultColors();
+    ResetScreenSaveStack();
+    SelectLayer(1);
+    CreateClipboardMenus();
+    Script() = HostScript{};
+    platform::SetHoldPolls(2);
+    platform::SetInputPump(&ScriptPump);
+  }
+  void TearDown() override {
+    ResetToolkit();
+    Script() = HostScript{};
+    platform::ResetMachine();
+  }
+};
+
+}  // namespace tabulon::testing

@@ -141,9 +141,9 @@ Words SplitWords(std::string_view line) {
   return words;
 }
 
-// Pre: none. Grammar: digits only, at most nine of them.
+// Pre: none. Grammar: digits only, at most ten of them.
 bool ParseNumber(std::string_view word, long& value) {
-  if (word.empty() || word.size() > 9) return false;
+  if (word.empty() || word.size() > 10) return false;
   value = 0;
   for (char c : word) {
     if (c < '0' || c > '9') return false;

@@ -75,8 +75,15 @@ TEST_F(EngineTest, FailedCalculationsEnterTheErrorState) {
       {"99999999999 SQR SQR", "9999999999800000000000.", " E"},  // the second one is dead
       {"99999999999 x 99999999999 x 99999999999 x 99999999999 =", "999999999970000000000000000000000.",
        " E"},  // the overflowing product leaves X as it was
+      {"99999999999 x 99999999999 x 99999999999 x 99999999999 %", "999999999970000000000000000000000.", " E"},
+      {"99999999999 x 99999999999 x 99999999999 / .0000000001 %", "999999999970000000000000000000000.", " E"},
+      {"99999999999 x 99999999999 = SQR", "9999999999800000000000.", " E"},  // the square overflows too
+      {".0000000001 SQR x .0000000001 = x .000000005 = 1/x", "0.", " E"},   // 1 / 5e-39 overflows
   };
   ExpectCases(std::begin(cases), std::end(cases));
+  SetUp();
+  PressKeys(".0000000001 SQR x .0000000001 = x .000000005 = 1/x");
+  EXPECT_FALSE(Registers().Accumulator.IsZero());  // the tiny X stays: the quotient overflowed
 }
 
 TEST_F(EngineTest, UnaryKeysTakeATypedOperandOrWorkOnTheAccumulator) {

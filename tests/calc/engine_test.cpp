@@ -11,6 +11,12 @@
 namespace tabulon {
 namespace {
 
+struct KeyCase {
+  const char* keys;
+  const char* shown;      // the display without its leading blanks
+  const char* indicator;  // the two indicator cells
+};
+
 // The calculator as the window leaves it after a build: blank indicator, '0.'.
 class EngineTest : public ::testing::Test {
  protected:
@@ -19,24 +25,17 @@ class EngineTest : public ::testing::Test {
     ResetEngineState();
     ResetCalculator();
   }
-};
 
-struct KeyCase {
-  const char* keys;
-  const char* shown;      // the display without its leading blanks
-  const char* indicator;  // the two indicator cells
-};
-
-void ExpectCases(const KeyCase* begin, const KeyCase* end) {
-  for (const KeyCase* c = begin; c != end; ++c) {
-    ResetFakeFields();
-    ResetEngineState();
-    ResetCalculator();
-    PressKeys(c->keys);
-    EXPECT_EQ(ShownNumber(), c->shown) << c->keys;
-    EXPECT_EQ(g_fields.indicator, c->indicator) << c->keys;
+  // Each case starts from a fresh calculator.
+  void ExpectCases(const KeyCase* begin, const KeyCase* end) {
+    for (const KeyCase* c = begin; c != end; ++c) {
+      SetUp();
+      PressKeys(c->keys);
+      EXPECT_EQ(ShownNumber(), c->shown) << c->keys;
+      EXPECT_EQ(g_fields.indicator, c->indicator) << c->keys;
+    }
   }
-}
+};
 
 TEST_F(EngineTest, ResetShowsZeroRightAlignedAndLeavesTheIndicator) {
   EXPECT_EQ(g_fields.display, std::string(38, ' ') + "0.");

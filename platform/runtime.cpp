@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <ucontext.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -211,27 +212,37 @@ void ScrollScreenUp() {
   Interrupt(0x10, regs);
 }
 
+struct TeletypeCursor {
+  int column = 0;  // 0-based, as the BIOS keeps it
+  int row = 0;
+};
+
+void NextLine(TeletypeCursor& cursor) {
+  if (++cursor.row < kScreenRows) return;
+  ScrollScreenUp();
+  cursor.row = kScreenRows - 1;
+}
+
 // Teletype output at the BIOS cursor: the character takes the cell's
 // attribute; the line wraps and the screen scrolls at the bottom.
 void TeletypeWrite(const std::string& text) {
-  int column = Video().cursor_column;
-  int row = Video().cursor_row;
-  const std::uint16_t segment = Video().mode == 7 ? kMonoTextSegment : kColorTextSegment;
+  TeletypeCursor cursor{std::min<int>(Video().cursor_column, kScreenColumns - 1),
+                        std::min<int>(Video().cursor_row, kScreenRows - 1)};
+  std::uint8_t* page = TextPage(Video().mode == 7 ? kMonoTextSegment : kColorTextSegment);
   for (const char ch : text) {
     if (ch == '\r') {
-      column = 0;
+      cursor.column = 0;
     } else if (ch == '\n') {
-      ++row;
+      NextLine(cursor);
     } else {
-      if (column >= kScreenColumns) column = 0, ++row;
-      if (row >= kScreenRows) ScrollScreenUp(), row = kScreenRows - 1;
-      TextPage(segment)[(row * kScreenColumns + column) * 2] = static_cast<std::uint8_t>(ch);
-      ++column;
+      page[(cursor.row * kScreenColumns + cursor.column) * 2] = static_cast<std::uint8_t>(ch);
+      if (++cursor.column == kScreenColumns) {
+        cursor.column = 0;
+        NextLine(cursor);
+      }
     }
-    if (row >= kScreenRows) ScrollScreenUp(), row = kScreenRows - 1;
   }
-  if (column >= kScreenColumns) column = kScreenColumns - 1;
-  SetBiosCursor(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
+  SetBiosCursor(static_cast<std::uint8_t>(cursor.column), static_cast<std::uint8_t>(cursor.row));
 }
 
 std::string Hex4(std::uint16_t value) {

@@ -93,6 +93,12 @@ void ResetSwapStore() {
   swap_store = SwapStoreState{};
 }
 
+PString GetCurrentDir() {
+  std::string directory;
+  if (!platform::GetCurrentDir(directory) || directory.size() > kMaxPathLength) return PString();
+  return PString(directory);
+}
+
 void SetSwapName(const PString& name) { swap_store.file_name = name; }
 
 std::uint8_t CreateSwapStore(SwapDescriptor descriptor, std::int32_t record_count,

@@ -55,6 +55,9 @@ void SetSwapName(const PString& name);
 // (also at the root). False when the name is no plain file name or the path
 // is longer than 255 characters.
 bool SwapFilePath(std::string directory, std::string_view name, std::string& path);
+// The current directory as the host gives it ("/" at the root); an empty
+// text when it cannot be read or is longer than 255 characters.
+PString GetCurrentDir();
 std::uint8_t CreateSwapStore(SwapDescriptor descriptor, std::int32_t record_count,
                              std::int32_t page_count);
 PString ReadSwapRecord(std::int32_t page, std::int32_t index);

@@ -13,6 +13,8 @@
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/registers.h"
+#include "platform/video.h"
 
 namespace tabulon::platform {
 namespace {
@@ -32,7 +34,7 @@ bool FaultInside(void (*program)()) {
   return FaultOffset() > start && FaultOffset() < start + 512;
 }
 
-// Row 1 of the colour text page as text, trailing blanks cut.
+// A row (from 1) of the colour text page as text, trailing blanks cut.
 std::string ScreenRow(int row) {
   std::string text;
   for (int column = 0; column < kScreenColumns; ++column) {
@@ -154,22 +156,43 @@ TEST_F(RuntimeTest, EveryEndGivesItsCodeAndAddress) {
   }
 }
 
-TEST_F(RuntimeTest, AFaultWithNoReporterGetsTheRunTimesOwnMessage) {
-  EXPECT_EQ(RunProgram(CallRunError), 201);
-  char expected[64];
-  std::snprintf(expected, sizeof expected, "Runtime error 201 at %04X:%04X.",
-                Runtime().error_segment, Runtime().error_offset);
-  EXPECT_EQ(ScreenRow(1), expected);
-  EXPECT_EQ(ScreenRow(2), "");
+void SetCursorRow(std::uint8_t row) {
+  RegisterRecord regs;
+  regs.AX = 0x0200;
+  regs.DX = Word(row, 0);
+  Interrupt(0x10, regs);
 }
 
+TEST_F(RuntimeTest, AFaultWithNoReporterGetsTheRunTimesOwnMessageAtTheCursor) {
+  const std::pair<std::uint8_t, int> cases[] = {
+      // cursor row (BIOS, 0-based)  message row
+      {0, 1},
+      {24, 24},  // the line feed scrolls the message up from the last row
+  };
+  for (const auto& [cursor_row, message_row] : cases) {
+    ResetMachine();
+    SetCursorRow(cursor_row);
+    EXPECT_EQ(RunProgram(CallRunError), 201);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Runtime error 201 at %04X:%04X.",
+                  Runtime().error_segment, Runtime().error_offset);
+    EXPECT_EQ(ScreenRow(message_row), expected);
+    EXPECT_EQ(ScreenRow(message_row + 1), "");
+    EXPECT_EQ(Video().cursor_row, message_row);
+    EXPECT_EQ(Video().cursor_column, 0);
+  }
+}
+
+void HostSegvHandler(int) {}
+
 TEST_F(RuntimeTest, SignalActionsAreRestoredAfterTheProgram) {
-  struct sigaction before {}, after {};
-  sigaction(SIGSEGV, nullptr, &before);
-  RunProgram(WriteThroughNull);
-  sigaction(SIGSEGV, nullptr, &after);
-  EXPECT_EQ(before.sa_handler, after.sa_handler);
-  EXPECT_EQ(before.sa_flags, after.sa_flags);
+  struct sigaction host {}, saved {}, after {};
+  host.sa_handler = HostSegvHandler;
+  sigemptyset(&host.sa_mask);
+  ASSERT_EQ(sigaction(SIGSEGV, &host, &saved), 0);
+  EXPECT_EQ(RunProgram(WriteThroughNull), 216);
+  sigaction(SIGSEGV, &saved, &after);
+  EXPECT_EQ(after.sa_handler, HostSegvHandler);
 }
 
 // Recursion that the compiler cannot turn into a loop.

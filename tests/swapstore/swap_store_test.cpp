@@ -227,8 +227,15 @@ TEST_F(SwapStoreTest, PathJoinsDirectoryAndNameWithOneSeparator) {
 }
 
 TEST_F(SwapStoreTest, CreatesInTheCurrentDirectory) {
+  const std::string here = fs::canonical(dir_).string();
+  EXPECT_EQ(GetCurrentDir(), PString(here));
   ASSERT_EQ(CreateSwapStore(0x5004, 10, 1), kSwapCreated);
-  EXPECT_EQ(SwapStore().full_path, fs::canonical(dir_).string() + "/" + kName);
+  EXPECT_EQ(SwapStore().full_path, here + "/" + kName);
+  EXPECT_EQ(FileSize(here + "/" + kName), 0);
+  ASSERT_EQ(chdir("/"), 0);
+  EXPECT_EQ(GetCurrentDir(), "/");
+  DosFaultInjection().fail_current_dir = true;
+  EXPECT_EQ(GetCurrentDir(), "");
 }
 
 TEST_F(SwapStoreTest, APathTooLongForALengthByteCreatesNothing) {

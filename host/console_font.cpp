@@ -119,9 +119,10 @@ std::vector<TableEntry> ReadTable(const std::vector<std::uint8_t>& data, const F
 }
 
 // The glyph for each code: its own position unless the table says that
-// position holds another character and names the one for this code.
+// position holds another character and names the one for this code. Code 0
+// has no character to look up (the VGA draws it blank) and keeps glyph 0.
 std::size_t GlyphFor(std::uint8_t code, const std::vector<TableEntry>& table) {
-  if (table.empty()) return code;
+  if (table.empty() || code == 0) return code;
   const char32_t wanted = Cp437ToUnicode(code);
   std::size_t found = code;
   bool found_elsewhere = false;

@@ -365,18 +365,21 @@ TEST_F(SwapStoreTest, NothingPlantedAtTheNameIsFollowedOrTruncated) {
     const char* what;
     void (*plant)();
   } const cases[] = {
-      {"symlink", [] { ASSERT_EQ(symlink("victim", kName), 0); }},
-      {"hard link", [] { ASSERT_EQ(link("victim", kName), 0); }},
-      {"directory", [] { ASSERT_EQ(mkdir(kName, 0700), 0); }},
-      {"fifo", [] { ASSERT_EQ(mkfifo(kName, 0600), 0); }},
+      {"symlink", [] { ASSERT_EQ(symlink("victim", "DISPLAY.SWP"), 0); }},
+      {"dangling symlink", [] { ASSERT_EQ(symlink("made-through-link", "DISPLAY.SWP"), 0); }},
+      {"hard link", [] { ASSERT_EQ(link("victim", "DISPLAY.SWP"), 0); }},
+      {"directory", [] { ASSERT_EQ(mkdir("DISPLAY.SWP", 0700), 0); }},
+      {"fifo", [] { ASSERT_EQ(mkfifo("DISPLAY.SWP", 0600), 0); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.plant();
-    EXPECT_EQ(CreateSwapStore(0x5004, 10, 1), kSwapIoError);
+    OpenDisplaySwap();
+    EXPECT_FALSE(DisplaySwapReady());
     EXPECT_FALSE(SwapStore().open);
     EXPECT_EQ(ReadFile("victim"), "keep me");
-    fs::remove(kName);
+    EXPECT_FALSE(fs::exists("made-through-link"));
+    fs::remove("DISPLAY.SWP");
   }
 }
 

@@ -1,12 +1,278 @@
+// The SDL2 window host: the emulated screen as the VGA draws it, scaled by a
+// whole factor, with the window's mouse and keyboard as the PC's.
+//
+// The program drives everything: whenever it polls for input with nothing
+// queued, the platform calls Pump, which presents the screen if it changed
+// since the last frame (only the changed cell rows are drawn and uploaded),
+// takes the window's pending events, and, when they posted nothing, sleeps in
+// SDL_WaitEvent, or until the next blink change while something blinks.
+// With a script the script's lines are the input and the window only shows.
+//
+// Endings: closing the window, SIGTERM, SIGHUP and SIGINT ask the program
+// to end as after its off key; it runs its normal end, the window closes and
+// the screen's remaining text (the no-mouse message, a fault report) is
+// written to standard output, as the terminal host leaves it. A signal gives
+// the exit status 128 + its number, a failed script 2.
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "host/host.h"
+#include "host/screen_text.h"
+#include "host/script.h"
+#include "host/vga_render.h"
+#include "host/window_input.h"
+#include "host/window_signals.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/runtime.h"
 
 namespace tabulon::host {
+namespace {
 
-int RunWindow(ProgramEntry, const HostOptions&) {
-  std::fprintf(stderr, "The window host is not built yet; use --script FILE.\n");
+inline constexpr int kMaxScale = 16;
+inline constexpr int kNoTimeout = -1;
+
+struct WindowState {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::vector<std::uint32_t> pixels;  // the screen as last drawn, kScreenWidth a line
+  ScreenState shown;                  // what `pixels` and the texture show
+  ScreenState current;
+  BlinkPhase shown_phase;
+  bool drawn = false;                 // `shown` is valid
+  bool exposed = false;               // the window needs the texture shown again
+  Uint64 start_ms = 0;                // the blink clock's frame 0
+  Uint32 wake_event = 0;              // pushed by the signal watcher
+  bool script = false;                // input comes from the script, not the window
+  WindowInput input;
+};
+WindowState host;
+
+void ResetWindowState() {
+  host.window = nullptr;
+  host.renderer = nullptr;
+  host.texture = nullptr;
+  host.pixels.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+  host.shown = ScreenState{};
+  host.current = ScreenState{};
+  host.shown_phase = BlinkPhase{};
+  host.drawn = false;
+  host.exposed = false;
+  host.start_ms = 0;
+  host.wake_event = 0;
+  host.script = false;
+  host.input = WindowInput{};
+}
+
+// ---------------------------------------------------------------------------
+// Presenting
+
+std::uint64_t ElapsedMs() { return SDL_GetTicks64() - host.start_ms; }
+std::uint64_t FrameNow() { return ElapsedMs() * kFramesPerSecond / 1000; }
+
+// Milliseconds until the blink phase next changes; kNoTimeout when nothing blinks.
+int BlinkTimeoutMs() {
+  if (!NeedsBlinkTimer(host.current)) return kNoTimeout;
+  const std::uint64_t elapsed = ElapsedMs();
+  const std::uint64_t next_frame = NextBlinkChange(elapsed * kFramesPerSecond / 1000);
+  const std::uint64_t next_ms = (next_frame * 1000 + kFramesPerSecond - 1) / kFramesPerSecond;
+  return static_cast<int>(std::max<std::uint64_t>(next_ms > elapsed ? next_ms - elapsed : 0, 1));
+}
+
+bool SamePhase(BlinkPhase a, BlinkPhase b) {
+  return a.characters_shown == b.characters_shown && a.cursor_shown == b.cursor_shown;
+}
+
+// Uploads the cell rows in `rows` (a contiguous span from the lowest to the
+// highest) and shows the whole texture.
+void Present(std::uint32_t rows) {
+  if (rows != 0) {
+    const int first = __builtin_ctz(rows), last = 31 - __builtin_clz(rows);
+    const SDL_Rect span{0, first * kCellHeight, kScreenWidth, (last - first + 1) * kCellHeight};
+    const std::uint32_t* from = host.pixels.data() + static_cast<std::size_t>(span.y) * kScreenWidth;
+    SDL_UpdateTexture(host.texture, &span, from, kScreenWidth * 4);
+  }
+  SDL_RenderClear(host.renderer);
+  SDL_RenderCopy(host.renderer, host.texture, nullptr, nullptr);
+  SDL_RenderPresent(host.renderer);
+  host.exposed = false;
+}
+
+void PresentIfChanged() {
+  CaptureScreen(host.current);
+  const BlinkPhase phase = NeedsBlinkTimer(host.current) ? BlinkPhaseAt(FrameNow()) : BlinkPhase{};
+  std::uint32_t rows = kAllRows;
+  if (host.drawn && SamePhase(phase, host.shown_phase)) rows = ChangedRows(host.shown, host.current);
+  if (rows == 0 && !host.exposed) return;
+  RenderScreen(host.current, phase, host.pixels.data(), kScreenWidth, rows);
+  host.shown = host.current;
+  host.shown_phase = phase;
+  host.drawn = true;
+  Present(rows);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+bool IsCloseRequest(const SDL_Event& event) {
+  return event.type == SDL_QUIT ||
+         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+bool IsExposure(const SDL_Event& event) {
+  return event.type == SDL_WINDOWEVENT &&
+         (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+}
+
+// True when the event posted input.
+bool HandleEvent(const SDL_Event& event) {
+  if (IsCloseRequest(event)) {
+    platform::RequestProgramEnd();
+    return false;
+  }
+  if (IsExposure(event)) host.exposed = true;
+  if (host.script) return false;  // the script is the only input
+  return TranslateWindowEvent(event, host.input);
+}
+
+bool DrainEvents() {
+  bool posted = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) posted = HandleEvent(event) || posted;
+  return FlushWindowInput(host.input) || posted;
+}
+
+// Sleeps until an event arrives (or the blink phase changes), then takes
+// every event that is waiting.
+bool WaitForEvents() {
+  SDL_Event event;
+  const int timeout = BlinkTimeoutMs();
+  const int got = timeout == kNoTimeout ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+  bool posted = got != 0 && HandleEvent(event);
+  return DrainEvents() || posted;
+}
+
+void Pump(bool may_block) {
+  PresentIfChanged();
+  if (DrainEvents() || platform::ProgramEndRequested()) return;
+  if (host.script) {
+    PumpScript(may_block);
+    return;
+  }
+  if (!may_block) return;
+  WaitForEvents();
+  if (host.exposed) PresentIfChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+int ChooseScale(const HostOptions& options) {
+  if (options.scale > 0) return std::min(options.scale, kMaxScale);
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return std::clamp(std::min(usable.w / kScreenWidth, usable.h / kScreenHeight), 1, kMaxScale);
+}
+
+bool OpenWindow(int scale, std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  host.window = SDL_CreateWindow("Tabulon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+                                 kScreenHeight * scale, 0);
+  if (host.window) host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+  if (host.renderer) {
+    host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     kScreenWidth, kScreenHeight);
+  }
+  if (!host.texture) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(host.renderer, kScreenWidth, kScreenHeight);
+  SDL_RenderSetIntegerScale(host.renderer, SDL_TRUE);
+  SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+  SDL_ShowCursor(SDL_DISABLE);  // only the driver's pointer shows over the screen
+  SDL_StartTextInput();
+  host.start_ms = SDL_GetTicks64();
+  return true;
+}
+
+void CloseWindow() {
+  if (host.texture) SDL_DestroyTexture(host.texture);
+  if (host.renderer) SDL_DestroyRenderer(host.renderer);
+  if (host.window) SDL_DestroyWindow(host.window);
+  host.texture = nullptr;
+  host.renderer = nullptr;
+  host.window = nullptr;
+  SDL_Quit();
+}
+
+// The platform as a program finds it, with the options applied.
+bool PrepareMachine(const HostOptions& options, std::string& error) {
+  if (!LoadStandardFont(error)) return false;
+  platform::ResetMachine();
+  platform::SetMousePresent(!options.no_mouse);
+  platform::SetHeapLimit(options.heap_bytes);
+  platform::SetHoldPolls(options.hold_polls);
+  if (options.script.empty()) return true;
+  host.script = true;
+  return OpenScriptFile(options.script, error);
+}
+
+bool StartSdl(const HostOptions& options, std::string& error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the signal watcher owns them
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display for the window (") + SDL_GetError() +
+            "); run tabulon in a terminal, or headless with --script FILE";
+    return false;
+  }
+  if (OpenWindow(ChooseScale(options), error)) return true;
+  CloseWindow();
+  return false;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tabulon: %s\n", message.c_str());
   return 2;
+}
+
+// After the program: what its screen still says (a script's output is its
+// dumps alone, as in the headless host), then the status.
+int FinishRun(int program_status) {
+  if (!host.script) {
+    const std::string end_text = ScreenEndText();
+    std::fwrite(end_text.data(), 1, end_text.size(), stdout);
+    std::fflush(stdout);
+  }
+  if (const int signal_number = ReceivedSignal()) return 128 + signal_number;
+  if (host.script && ScriptFailed()) return Fail(ScriptFailure());
+  return program_status;
+}
+
+}  // namespace
+
+int RunWindow(ProgramEntry program, const HostOptions& options) {
+  ResetWindowState();
+  std::string error;
+  if (!PrepareMachine(options, error)) return Fail(error);
+  host.wake_event = SDL_RegisterEvents(1);
+  if (!StartSignalWatch(host.wake_event, error)) return Fail(error);
+  if (!StartSdl(options, error)) {
+    StopSignalWatch();
+    return Fail(error);
+  }
+  PresentIfChanged();
+  platform::SetInputPump(Pump);
+  const int status = platform::RunProgram(program);
+  platform::SetInputPump(nullptr);
+  CloseWindow();
+  StopSignalWatch();
+  return FinishRun(status);
 }
 
 }  // namespace tabulon::host

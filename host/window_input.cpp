@@ -1,0 +1,208 @@
+#include "host/window_input.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "host/cp437.h"
+#include "host/script.h"
+#include "host/vga_render.h"
+#include "platform/input.h"
+
+namespace tabulon::host {
+namespace {
+
+using platform::InputEvent;
+using platform::MouseButton;
+
+inline constexpr int kUnitsPerCell = 8;
+
+struct NamedKey {
+  SDL_Keycode key;
+  const char* name;  // as KeyFromName knows it
+};
+
+// The keys that type no text, by the names of the script's key table.
+//   SDL key          name
+static constexpr NamedKey kNamedKeys[] = {
+    {SDLK_RETURN, "Enter"},        //  0
+    {SDLK_KP_ENTER, "Enter"},      //  1
+    {SDLK_BACKSPACE, "Backspace"}, //  2
+    {SDLK_DELETE, "Delete"},       //  3
+    {SDLK_HOME, "Home"},           //  4
+    {SDLK_END, "End"},             //  5
+    {SDLK_LEFT, "Left"},           //  6
+    {SDLK_RIGHT, "Right"},         //  7
+    {SDLK_UP, "Up"},               //  8
+    {SDLK_DOWN, "Down"},           //  9
+    {SDLK_ESCAPE, "Esc"},          // 10
+    {SDLK_TAB, "Tab"},             // 11
+    {SDLK_F1, "F1"},               // 12
+    {SDLK_F2, "F2"},               // 13
+    {SDLK_F3, "F3"},               // 14
+    {SDLK_F4, "F4"},               // 15
+    {SDLK_F5, "F5"},               // 16
+    {SDLK_F6, "F6"},               // 17
+    {SDLK_F7, "F7"},               // 18
+    {SDLK_F8, "F8"},               // 19
+    {SDLK_F9, "F9"},               // 20
+    {SDLK_F10, "F10"},             // 21
+};
+static_assert(sizeof(kNamedKeys) / sizeof(kNamedKeys[0]) == 22, "Enter twice, ten keys, F1-F10");
+
+std::uint8_t ButtonBit(Uint8 sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return static_cast<std::uint8_t>(MouseButton::kLeft);
+    case SDL_BUTTON_RIGHT: return static_cast<std::uint8_t>(MouseButton::kRight);
+    case SDL_BUTTON_MIDDLE: return static_cast<std::uint8_t>(MouseButton::kMiddle);
+    default: return 0;
+  }
+}
+
+// Pixel coordinates to the cell under them, clamped to the screen as the
+// PC's pointer cannot leave it.
+void NoteMove(int px, int py, WindowInput& input) {
+  const int column = std::clamp(px, 0, kScreenWidth - 1) / kCellWidth;
+  const int row = std::clamp(py, 0, kScreenHeight - 1) / kCellHeight;
+  if (column == input.column && row == input.row && !input.move_pending) return;
+  input.move_pending = true;
+  input.pending_column = column;
+  input.pending_row = row;
+}
+
+bool PostButton(const SDL_MouseButtonEvent& button, bool down, WindowInput& input) {
+  const std::uint8_t bit = ButtonBit(button.button);
+  if (bit == 0) return false;
+  NoteMove(button.x, button.y, input);
+  bool posted = FlushWindowInput(input);
+  if (down == ((input.held & bit) != 0)) return posted;  // no second press, no release without press
+  InputEvent event;
+  event.kind = down ? InputEvent::Kind::kPress : InputEvent::Kind::kRelease;
+  event.button = static_cast<MouseButton>(bit);
+  platform::PostInput(event);
+  input.held = static_cast<std::uint8_t>(down ? input.held | bit : input.held & ~bit);
+  return true;
+}
+
+bool PostKey(std::uint8_t scan, std::uint8_t ch, WindowInput& input) {
+  FlushWindowInput(input);
+  InputEvent event;
+  event.kind = InputEvent::Kind::kKey;
+  event.scan = scan;
+  event.ch = ch;
+  platform::PostInput(event);
+  return true;
+}
+
+// Pre: i < text.size(). Decodes the UTF-8 code point at `i`, advancing
+// past it; a malformed or cut sequence gives U+FFFD and one byte.
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i++]);
+  if (lead < 0x80) return lead;
+  const int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (extra < 0 || i + extra > text.size()) return 0xFFFD;
+  char32_t cp = lead & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  i += extra;
+  return cp;
+}
+
+bool PostText(const SDL_TextInputEvent& text_event, WindowInput& input) {
+  const std::string_view text(text_event.text, strnlen(text_event.text, sizeof text_event.text));
+  bool posted = false;
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint8_t scan = 0, ch = 0;
+    if (KeyFromCodePoint(NextCodePoint(text, i), scan, ch)) posted = PostKey(scan, ch, input) || posted;
+  }
+  return posted;
+}
+
+bool PostKeyDown(const SDL_KeyboardEvent& key, WindowInput& input) {
+  std::uint8_t scan = 0, ch = 0;
+  if (!KeyFromSdlKey(key.keysym.sym, key.keysym.mod, scan, ch)) return false;
+  return PostKey(scan, ch, input);
+}
+
+}  // namespace
+
+bool KeyFromSdlKey(SDL_Keycode key, std::uint16_t modifiers, std::uint8_t& scan, std::uint8_t& ch) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.key != key) continue;
+    if (!KeyFromName(named.name, scan, ch)) return false;
+    if (key == SDLK_TAB && (modifiers & KMOD_SHIFT)) ch = 0;  // Shift-Tab: the scan code alone
+    return true;
+  }
+  // Ctrl with a letter types no text; the BIOS gives the letter's key and
+  // the control character 01h-1Ah (Ctrl-C among them: the program turns the
+  // Ctrl-Break check off, so it is a key like any other).
+  if ((modifiers & KMOD_CTRL) && !(modifiers & KMOD_ALT) && key >= SDLK_a && key <= SDLK_z) {
+    const char letter = static_cast<char>(key);
+    if (!KeyFromName(std::string_view(&letter, 1), scan, ch)) return false;
+    ch = static_cast<std::uint8_t>(letter - 'a' + 1);
+    return true;
+  }
+  return false;
+}
+
+bool KeyFromCodePoint(char32_t cp, std::uint8_t& scan, std::uint8_t& ch) {
+  if (cp >= 0x20 && cp < 0x7F) {
+    const char c = static_cast<char>(cp);
+    return KeyFromName(std::string_view(&c, 1), scan, ch);
+  }
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    if (Cp437ToUnicode(static_cast<std::uint8_t>(code)) == cp) {
+      scan = 0;
+      ch = static_cast<std::uint8_t>(code);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FlushWindowInput(WindowInput& input) {
+  if (!input.move_pending) return false;
+  input.move_pending = false;
+  if (input.pending_column == input.column && input.pending_row == input.row) return false;
+  input.column = input.pending_column;
+  input.row = input.pending_row;
+  InputEvent event;
+  event.kind = InputEvent::Kind::kMove;
+  event.x = static_cast<std::uint16_t>(input.column * kUnitsPerCell);
+  event.y = static_cast<std::uint16_t>(input.row * kUnitsPerCell);
+  platform::PostInput(event);
+  return true;
+}
+
+bool ReleaseHeldButtons(WindowInput& input) {
+  bool posted = FlushWindowInput(input);
+  for (std::uint8_t bit = 1; bit <= 4; bit = static_cast<std::uint8_t>(bit << 1)) {
+    if (!(input.held & bit)) continue;
+    InputEvent event;
+    event.kind = InputEvent::Kind::kRelease;
+    event.button = static_cast<MouseButton>(bit);
+    platform::PostInput(event);
+    posted = true;
+  }
+  input.held = 0;
+  return posted;
+}
+
+bool TranslateWindowEvent(const SDL_Event& event, WindowInput& input) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION: NoteMove(event.motion.x, event.motion.y, input); return false;
+    case SDL_MOUSEBUTTONDOWN: return PostButton(event.button, true, input);
+    case SDL_MOUSEBUTTONUP: return PostButton(event.button, false, input);
+    case SDL_KEYDOWN: return PostKeyDown(event.key, input);
+    case SDL_TEXTINPUT: return PostText(event.text, input);
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return ReleaseHeldButtons(input);
+      return false;
+    default: return false;
+  }
+}
+
+}  // namespace tabulon::host

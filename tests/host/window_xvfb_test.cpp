@@ -1,0 +1,261 @@
+// The window host under a virtual X server: a script run in the window
+// writing a screenshot, the signals that end the program through its normal
+// end, and the refusal without a display.
+//
+// Each case starts this test program again as a child (the disabled test
+// WindowChild.DISABLED_RunsTheDemo, selected by name) under xvfb-run; the
+// child runs a small demonstration program in the window host and reports
+// through files in a scratch directory.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/host.h"
+#include "platform/input.h"
+#include "platform/memory.h"
+#include "platform/registers.h"
+
+namespace tabulon::host {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr char kXvfbRun[] = "/usr/bin/xvfb-run";
+constexpr char kChildTest[] = "WindowChild.DISABLED_RunsTheDemo";
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// ---------------------------------------------------------------------------
+// The child: a program that shows a few cells and the pointer, counts left
+// presses, and records its normal end.
+
+void Call(std::uint8_t number, std::uint16_t ax, std::uint16_t bx = 0) {
+  platform::RegisterRecord regs;
+  regs.AX = ax;
+  regs.BX = bx;
+  platform::Interrupt(number, regs);
+}
+
+void DemoScreen() {
+  const std::uint8_t radical[16] = {0x00, 0x0F, 0x0C, 0x0C, 0x0C, 0x0C, 0x0C, 0xEC, 0x6C, 0x6C, 0x3C, 0x1C};
+  for (int row = 0; row < 16; ++row) platform::PokeByte(platform::kTransferSegment, row, radical[row]);
+  platform::RegisterRecord regs;
+  regs.AX = 0x1110;
+  regs.BX = 0x1000;
+  regs.CX = 1;
+  regs.DX = 0xFD;
+  regs.ES = platform::kTransferSegment;
+  platform::Interrupt(0x10, regs);
+  Call(0x10, 0x1003, 0);  // bright backgrounds
+  platform::OutPort(0x3D4, 0x0A);
+  platform::OutPort(0x3D5, 0x20);  // no cursor
+  std::uint8_t* page = platform::ColorTextPage();
+  page[0] = 0xFD, page[1] = 0xF0;  // cell 1,1
+  page[2] = 0xC4, page[3] = 0x1E;  // cell 2,1
+}
+
+void DemoProgram() {
+  const fs::path dir = Env("TABULON_WINDOW_DIR");
+  DemoScreen();
+  Call(0x33, 0);
+  Call(0x33, 1);
+  WriteFile(dir / "ready", std::to_string(getpid()) + " " + Env("DISPLAY") + " " + Env("XAUTHORITY"));
+  int presses = 0;
+  try {
+    for (std::uint16_t held = 0;;) {
+      platform::RegisterRecord regs;
+      regs.AX = 3;
+      platform::Interrupt(0x33, regs);
+      if ((regs.BX & 1) && !(held & 1)) ++presses;
+      held = regs.BX;
+    }
+  } catch (const platform::EndRequest&) {
+    WriteFile(dir / "ended", "normal end after " + std::to_string(presses) + " presses");
+  }
+}
+
+TEST(WindowChild, DISABLED_RunsTheDemo) {
+  HostOptions options;
+  options.window = true;
+  options.scale = 1;
+  options.script = Env("TABULON_WINDOW_SCRIPT");
+  const int status = RunWindow(DemoProgram, options);
+  std::fflush(nullptr);
+  _exit(status);
+}
+
+// ---------------------------------------------------------------------------
+// The parent
+
+class WindowHostUnderXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tabulon-window-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static bool HaveXvfb() { return access(kXvfbRun, X_OK) == 0; }
+
+  // Starts the child, under xvfb-run when `display`, else with no display at all.
+  pid_t Start(const std::string& script, bool display) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string filter = std::string("--gtest_filter=") + kChildTest;
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setenv("TABULON_WINDOW_DIR", dir_.c_str(), 1);
+    setenv("TABULON_WINDOW_SCRIPT", script.c_str(), 1);
+    freopen((dir_ / "stdout").c_str(), "w", stdout);
+    freopen((dir_ / "stderr").c_str(), "w", stderr);
+    if (display) {
+      execl(kXvfbRun, kXvfbRun, "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp", self.c_str(),
+            "--gtest_also_run_disabled_tests", filter.c_str(), static_cast<char*>(nullptr));
+    } else {
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests", filter.c_str(),
+            static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+
+  static int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  }
+
+  // Runs the child to its end; retries while xvfb-run cannot start its
+  // server (status 1, which the demonstration never ends with), as happens
+  // when two tests pick the same free display at once.
+  int Run(const std::string& script) {
+    int status = 1;
+    for (int attempt = 0; attempt < 3 && status == 1; ++attempt) status = Wait(Start(script, true));
+    return status;
+  }
+
+  // The child's process id and display, once its program has started.
+  bool AwaitReady(pid_t& pid, std::string& display, std::string& authority) {
+    for (int i = 0; i < 300 && !fs::exists(dir_ / "ready"); ++i) std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(100ms);  // the file is written in one go; let it close
+    std::istringstream ready(ReadFile(dir_ / "ready"));
+    return static_cast<bool>(ready >> pid >> display >> authority);
+  }
+
+  fs::path dir_;
+};
+
+struct Png {
+  unsigned width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  std::uint32_t At(unsigned x, unsigned y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return (std::uint32_t{rgb[i]} << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
+  }
+};
+
+bool ReadPng(const std::string& path, Png& png) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  png.width = image.width;
+  png.height = image.height;
+  png.rgb.resize(PNG_IMAGE_SIZE(image));
+  const bool ok = png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return ok;
+}
+
+TEST_F(WindowHostUnderXvfb, RunsAScriptInTheWindowAndWritesAScreenshot) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  const fs::path shot = dir_ / "window.png";
+  WriteFile(dir_ / "script", "move 10 5\nclick 2 1\nscreenshot " + shot.string() + "\n");
+  ASSERT_EQ(Run((dir_ / "script").string()), 0) << ReadFile(dir_ / "stderr");
+  EXPECT_EQ(ReadFile(dir_ / "ended"), "normal end after 1 presses");
+  Png png;
+  ASSERT_TRUE(ReadPng(shot.string(), png));
+  ASSERT_EQ(png.width, 720u);
+  ASSERT_EQ(png.height, 400u);
+  EXPECT_EQ(png.At(4, 1), 0x000000u) << "the loaded radical's bar, black";
+  EXPECT_EQ(png.At(3, 1), 0xFFFFFFu) << "on the bright background of F0h";
+  // Cell 2,1 holds C4h in 1Eh under the pointer: 69h, bright blue on brown,
+  // the line running on through the ninth column.
+  int line_pixels = 0;
+  for (unsigned y = 0; y < 16; ++y) {
+    const std::uint32_t eighth = png.At(9 + 7, y), ninth = png.At(9 + 8, y);
+    EXPECT_EQ(ninth, eighth) << "line " << y;
+    EXPECT_TRUE(ninth == 0x5555FFu || ninth == 0xAA5500u) << std::hex << ninth;
+    line_pixels += ninth == 0x5555FFu;
+  }
+  EXPECT_GT(line_pixels, 0) << "the line of C4h reaches the ninth column";
+}
+
+TEST_F(WindowHostUnderXvfb, SignalsEndTheProgramThroughItsNormalEnd) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    fs::remove(dir_ / "ready");
+    fs::remove(dir_ / "ended");
+    int status = 1;
+    std::string windows;
+    for (int attempt = 0; attempt < 3 && status == 1; ++attempt) {
+      const pid_t runner = Start("", true);
+      pid_t child = 0;
+      std::string display, authority;
+      if (!AwaitReady(child, display, authority)) {
+        status = Wait(runner);
+        continue;
+      }
+      const std::string list = dir_ / "windows";
+      const std::string command =
+          "DISPLAY=" + display + " XAUTHORITY=" + authority + " xwininfo -root -tree > " + list + " 2>&1";
+      EXPECT_EQ(std::system(command.c_str()), 0);
+      windows = ReadFile(list);
+      kill(child, signal_number);
+      status = Wait(runner);
+    }
+    EXPECT_EQ(status, 128 + signal_number) << strsignal(signal_number) << ": " << ReadFile(dir_ / "stderr");
+    EXPECT_EQ(ReadFile(dir_ / "ended"), "normal end after 0 presses") << strsignal(signal_number);
+    EXPECT_NE(windows.find("\"Tabulon\""), std::string::npos) << windows;
+    EXPECT_NE(windows.find("720x400"), std::string::npos) << "scale 1: " << windows;
+  }
+}
+
+TEST_F(WindowHostUnderXvfb, WithoutADisplayFailsClearlyWithStatusTwo) {
+  EXPECT_EQ(Wait(Start("", false)), 2);
+  EXPECT_NE(ReadFile(dir_ / "stderr").find("no display for the window"), std::string::npos)
+      << ReadFile(dir_ / "stderr");
+  EXPECT_FALSE(fs::exists(dir_ / "ready")) << "the program never started";
+}
+
+}  // namespace
+}  // namespace tabulon::host

@@ -33,6 +33,7 @@
 #include "host/terminal_screen.h"
 #include "host/terminal_session.h"
 #include "platform/input.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
 #include "platform/runtime.h"
@@ -58,6 +59,7 @@ struct TerminalHost {
   std::uint32_t bells_seen = 0;
   int last_x = -1, last_y = -1;  // the pointer position last posted (driver units)
   bool terminal_gone = false;
+  bool have_standard_font = false;  // redefined glyphs can be matched against it
   std::string frame;
 };
 TerminalHost host;
@@ -103,7 +105,8 @@ void AppendBells(std::string& out) {
 // The frame: whatever changed on the emulated screen since the last one.
 void PresentFrame() {
   const platform::VideoState& video = platform::Video();
-  UpdateGlyphTable(host.glyphs, video.font, platform::StandardFont());
+  UpdateGlyphTable(host.glyphs, host.have_standard_font ? video.font : platform::StandardFont(),
+                   platform::StandardFont());
   ScreenSource source;
   source.page = platform::ColorTextPage();
   source.glyphs = host.glyphs.of;
@@ -231,11 +234,16 @@ int RunTerminal(ProgramEntry program, const HostOptions& options) {
     return 2;
   }
   host = TerminalHost{};
+  // Without the standard glyphs every character is still shown by its code;
+  // only redefined glyphs cannot be recognised.
+  std::string font_error;
+  host.have_standard_font = LoadStandardFont(font_error);
   if (!ChooseColorMode(options.colors, std::getenv("COLORTERM"), host.color_mode, error) ||
       !OpenTerminalSession(kInputFd, kOutputFd, error)) {
     std::fprintf(stderr, "tabulon: %s\n", error.c_str());
     return 2;
   }
+  platform::ResetMachine();
   platform::SetMousePresent(!options.no_mouse);
   platform::SetHeapLimit(options.heap_bytes);
   platform::SetHoldPolls(options.hold_polls);

@@ -35,9 +35,11 @@ void AppendNumber(int n, std::string& out) {
 }
 
 // Bytes of the shortest move to terminal cell (x, y), 0-based: none when the
-// cursor is there, CHA on the same row, else CUP ("CSI row H" for column 1).
+// cursor is there, CHA on the same row, else CUP ("CSI row H" for column 1,
+// "CSI H" for the top-left cell).
 int MoveCost(const RendererState& s, int x, int y) {
   if (s.cursor_known && s.cursor_y == y) return s.cursor_x == x ? 0 : 3 + Digits(x + 1);
+  if (x == 0 && y == 0) return 3;
   return 3 + Digits(y + 1) + (x == 0 ? 0 : 1 + Digits(x + 1));
 }
 
@@ -48,7 +50,7 @@ void AppendMove(RendererState& s, int x, int y, std::string& out) {
     AppendNumber(x + 1, out);
     out += 'G';
   } else {
-    AppendNumber(y + 1, out);
+    if (x != 0 || y != 0) AppendNumber(y + 1, out);
     if (x != 0) out += ';', AppendNumber(x + 1, out);
     out += 'H';
   }
@@ -208,13 +210,26 @@ void PlaceScreen(RendererState& s, int columns, int rows) {
   s.cursor_known = false;
 }
 
+namespace {
+
+std::string SizeText(int columns, int rows, const char* between) {
+  std::string text;
+  AppendNumber(std::max(columns, 0), text);
+  text += between;
+  AppendNumber(std::max(rows, 0), text);
+  return text;
+}
+
+}  // namespace
+
 void RenderTooSmall(RendererState& s, int columns, int rows, std::string& out) {
-  std::string notice = "Tabulon needs a terminal of ";
-  AppendNumber(kScreenColumns, notice), notice += " x ", AppendNumber(kScreenRows, notice);
-  notice += "; this one is ";
-  AppendNumber(std::max(columns, 0), notice), notice += " x ", AppendNumber(std::max(rows, 0), notice);
-  notice += '.';
-  if (columns > 0 && notice.size() > static_cast<std::size_t>(columns)) notice.resize(static_cast<std::size_t>(columns));
+  // The long notice where it fits, else a short one, cut to the width.
+  std::string notice = "Tabulon needs a terminal of " + SizeText(kScreenColumns, kScreenRows, " x ") +
+                       "; this one is " + SizeText(columns, rows, " x ") + ".";
+  const auto width = static_cast<std::size_t>(std::max(columns, 1));
+  if (notice.size() > width)
+    notice = "Needs " + SizeText(kScreenColumns, kScreenRows, "x") + ", is " + SizeText(columns, rows, "x");
+  if (notice.size() > width) notice.resize(width);
   if (s.cursor_on) out += kCursorHide;
   out += kResetColors;
   out += kClearScreen;

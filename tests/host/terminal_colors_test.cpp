@@ -1,0 +1,100 @@
+// Colours: the palette registers through the VGA colour values to the
+// terminal, the 256-colour fallback, the choice of mode, and how the
+// attribute's blink bit and the pointer reach a cell.
+#include "host/terminal_colors.h"
+
+#include <gtest/gtest.h>
+
+#include "host/terminal_screen.h"
+
+namespace tabulon::host {
+namespace {
+
+TEST(TerminalColorsTest, ModeFromOptionThenEnvironment) {
+  struct Case {
+    const char* option;
+    const char* colorterm;
+    ColorMode expected;
+  };
+  const Case cases[] = {
+      {"", "truecolor", ColorMode::kTrueColor}, {"", "24bit", ColorMode::kTrueColor},
+      {"", "", ColorMode::kXterm256},           {"", nullptr, ColorMode::kXterm256},
+      {"", "yes", ColorMode::kXterm256},        {"256", "truecolor", ColorMode::kXterm256},
+      {"truecolor", nullptr, ColorMode::kTrueColor},
+  };
+  for (const Case& c : cases) {
+    ColorMode mode = c.expected == ColorMode::kTrueColor ? ColorMode::kXterm256 : ColorMode::kTrueColor;
+    std::string error;
+    ASSERT_TRUE(ChooseColorMode(c.option, c.colorterm, mode, error)) << c.option;
+    EXPECT_EQ(mode, c.expected) << "option '" << c.option << "' COLORTERM " << (c.colorterm ? c.colorterm : "unset");
+  }
+  ColorMode mode{};
+  std::string error;
+  EXPECT_FALSE(ChooseColorMode("16", "truecolor", mode, error));
+  EXPECT_NE(error.find("truecolor or 256"), std::string::npos);
+}
+
+TEST(TerminalColorsTest, NearestOfTheFixed256Colors) {
+  struct Case {
+    platform::Rgb rgb;
+    int expected;  // index into xterm's palette
+  };
+  const Case cases[] = {
+      {{0x00, 0x00, 0x00}, 16},   // black: the cube's corner, not the themeable colour 0
+      {{0xFF, 0xFF, 0xFF}, 231},  // white
+      {{0xAA, 0x00, 0x00}, 124},  // VGA red -> cube (175, 0, 0)
+      {{0xAA, 0x55, 0x00}, 130},  // VGA brown -> (175, 95, 0)
+      {{0x55, 0x55, 0xFF}, 63},   // bright blue -> (95, 95, 255)
+      {{0x55, 0x55, 0x55}, 240},  // dark grey -> grey ramp 88
+      {{0xAA, 0xAA, 0xAA}, 248},  // light grey -> grey ramp 168
+  };
+  for (const Case& c : cases) EXPECT_EQ(NearestXterm256(c.rgb), c.expected) << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b);
+  for (int v = 0; v < 64; ++v) EXPECT_GE(NearestXterm256(platform::PaletteValueToRgb(static_cast<std::uint8_t>(v))), 16);
+}
+
+TEST(TerminalColorsTest, AttributeNibblesGoThroughThePaletteRegisters) {
+  std::uint8_t palette[16];
+  std::copy(platform::kDefaultPalette, platform::kDefaultPalette + 16, palette);
+  palette[1] = 0x26;  // the toolkit's remap of colour 1: bright red + green = orange
+  const AttributeColors truecolor = MapPalette(palette, ColorMode::kTrueColor);
+  EXPECT_EQ(truecolor.of[1], kRgbColor | 0xFFAA00);
+  EXPECT_EQ(truecolor.of[6], kRgbColor | 0xAA5500) << "register 6 is brown (14h) by default";
+  EXPECT_EQ(truecolor.of[15], kRgbColor | 0xFFFFFF);
+  const AttributeColors indexed = MapPalette(palette, ColorMode::kXterm256);
+  EXPECT_EQ(indexed.of[6], kIndexedColor | 130);
+}
+
+TEST(TerminalColorsTest, BlinkBitAndPointerOverlay) {
+  char32_t glyphs[256];
+  for (int i = 0; i < 256; ++i) glyphs[i] = U'a' + (i % 26);
+  std::uint8_t page[4000] = {};
+  page[0] = 'a' - 'a', page[1] = 0x9E;           // row 1 col 1: bit 7, background 1, foreground 14
+  page[2 * 81] = 2, page[2 * 81 + 1] = 0x1F;    // row 2 col 2: under the pointer
+  ScreenSource source;
+  source.page = page;
+  source.glyphs = glyphs;
+  for (int i = 0; i < 16; ++i) source.colors.of[i] = kIndexedColor | static_cast<TerminalColor>(i);
+  source.pointer_column = 2, source.pointer_row = 2;
+  struct Case {
+    bool blink, pointer;
+    TerminalCell first, pointed;
+  };
+  const Case cases[] = {
+      // blinking off: bit 7 selects background 8 + 1; the hidden pointer changes nothing
+      {false, false, {U'a', kIndexedColor | 14, kIndexedColor | 9, false}, {U'c', kIndexedColor | 15, kIndexedColor | 1, false}},
+      // blinking on: background 1 and the cell blinks; the pointer XORs 77h: 1Fh -> 68h
+      {true, true, {U'a', kIndexedColor | 14, kIndexedColor | 1, true}, {U'c', kIndexedColor | 8, kIndexedColor | 6, false}},
+  };
+  for (const Case& c : cases) {
+    source.blink = c.blink;
+    source.pointer_visible = c.pointer;
+    ScreenImage image;
+    ComposeScreen(source, image);
+    EXPECT_TRUE(image.cells[0][0] == c.first) << "blink " << c.blink;
+    EXPECT_TRUE(image.cells[1][1] == c.pointed) << "pointer " << c.pointer;
+    EXPECT_TRUE(image.cells[1][2] == (TerminalCell{U'a', kIndexedColor | 0, kIndexedColor | 0, false}));
+  }
+}
+
+}  // namespace
+}  // namespace tabulon::host

@@ -1,0 +1,65 @@
+// Redefined glyphs are shown by the character they look like, found by
+// comparing bitmaps with the standard font.
+#include "host/terminal_glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/console_font.h"
+#include "host/cp437.h"
+
+namespace tabulon::host {
+namespace {
+
+class TerminalGlyphsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(ReadConsoleFont(kConsoleFontPath, standard_, error)) << error;
+  }
+  FontGlyphs standard_{};
+};
+
+// The bitmaps the toolkit and the calculator load (one byte a pixel row).
+struct Redefined {
+  std::uint8_t code;
+  std::uint8_t rows[16];
+  char32_t expected;
+};
+const Redefined kProgramGlyphs[] = {
+    {0xFA, {0, 0, 0, 0, 0, 0x18, 0x3C, 0x3C, 0x18, 0, 0, 0, 0, 0, 0, 0}, U'\u2022'},                 // round dot
+    {0xFB, {0, 0, 0xC3, 0x66, 0x66, 0x3C, 0x18, 0x18, 0x3C, 0x66, 0x66, 0xC3, 0, 0, 0, 0}, U'\u2715'},  // cross
+    {0xFD, {0, 0x0F, 0x0C, 0x0C, 0x0C, 0x0C, 0x0C, 0xEC, 0x6C, 0x6C, 0x3C, 0x1C, 0, 0, 0, 0}, U'\u221A'},  // radical
+    {0xFE, {0x78, 0xCC, 0x18, 0x30, 0x60, 0xFC, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, U'\u00B2'},            // raised 2
+};
+
+TEST_F(TerminalGlyphsTest, TheProgramsFourGlyphsAreRecognised) {
+  for (const Redefined& glyph : kProgramGlyphs)
+    EXPECT_EQ(MatchGlyph(glyph.rows, standard_), glyph.expected) << "code " << int(glyph.code);
+}
+
+TEST_F(TerminalGlyphsTest, TheTableFollowsTheLoadedFont) {
+  FontGlyphs font;
+  std::memcpy(font, standard_, sizeof(font));
+  GlyphTable table;
+  UpdateGlyphTable(table, font, standard_);
+  EXPECT_EQ(table.of[0xFB], U'\u221A') << "the standard 0xFB is the radical sign";
+  EXPECT_EQ(table.of[0x41], U'A');
+  for (const Redefined& glyph : kProgramGlyphs) std::memcpy(font[glyph.code], glyph.rows, 16);
+  // A letter moved down a row by a font of its own is still that letter.
+  for (int row = 15; row > 0; --row) font['K'][row] = standard_['K'][row - 1];
+  font['K'][0] = 0;
+  std::memset(font['Q'], 0, 16);  // an emptied glyph is a blank
+  UpdateGlyphTable(table, font, standard_);
+  for (const Redefined& glyph : kProgramGlyphs) EXPECT_EQ(table.of[glyph.code], glyph.expected) << int(glyph.code);
+  EXPECT_EQ(table.of['K'], U'K');
+  EXPECT_EQ(table.of['Q'], U' ');
+  for (int code = 0; code < 256; ++code) {
+    if (code == 'K' || code == 'Q' || code == 0xFA || code == 0xFB || code == 0xFD || code == 0xFE) continue;
+    EXPECT_EQ(table.of[code], Cp437ToUnicode(static_cast<std::uint8_t>(code))) << "unchanged code " << code;
+  }
+}
+
+}  // namespace
+}  // namespace tabulon::host

@@ -1,0 +1,201 @@
+// The terminal renderer's byte stream: minimal diffs, the session's setup and
+// teardown, the too-small notice, and that nothing from video memory can
+// reach the terminal as a control byte.
+#include "host/terminal_output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/cp437.h"
+#include "host/terminal_screen.h"
+#include "host/terminal_session.h"
+
+namespace tabulon::host {
+namespace {
+
+constexpr TerminalColor kBlack = kRgbColor | 0x000000;
+constexpr TerminalColor kCyan = kRgbColor | 0x00AAAA;
+constexpr TerminalColor kWhite = kRgbColor | 0xFFFFFF;
+
+ScreenImage Filled(char32_t glyph, TerminalColor fg, TerminalColor bg) {
+  ScreenImage image;
+  for (auto& row : image.cells)
+    for (TerminalCell& cell : row) cell = TerminalCell{glyph, fg, bg, false};
+  return image;
+}
+
+// A renderer whose terminal already shows `image`.
+RendererState Showing(const ScreenImage& image, int columns = 80, int rows = 25) {
+  RendererState state;
+  PlaceScreen(state, columns, rows);
+  std::string ignored;
+  RenderFrame(state, image, CursorRequest{}, ignored);
+  return state;
+}
+
+std::string Frame(RendererState& state, const ScreenImage& image, CursorRequest cursor = {}) {
+  std::string out;
+  RenderFrame(state, image, cursor, out);
+  return out;
+}
+
+TEST(TerminalOutputTest, SetupAndTeardownBytes) {
+  const std::string setup =
+      "\x1b[?1049h"  // the alternate screen (the normal one and its cursor kept)
+      "\x1b[?25l"    // the terminal's cursor hidden
+      "\x1b[?7l"     // no automatic wrap: the last column never scrolls
+      "\x1b[?1000h"  // mouse: presses and releases
+      "\x1b[?1002h"  //   and motion with a button held
+      "\x1b[?1003h"  //   and every motion (hover)
+      "\x1b[?1006h"; //   as SGR reports (no coordinate limit)
+  EXPECT_EQ(SessionSetupBytes(), setup);
+  const std::string teardown =
+      "\x1b[0m"      // the terminal's own colours
+      "\x1b[?1006l"  // the mouse modes off, in the reverse order
+      "\x1b[?1003l"
+      "\x1b[?1002l"
+      "\x1b[?1000l"
+      "\x1b[?7h"     // automatic wrap back on
+      "\x1b[?25h"    // the cursor shown
+      "\x1b[?1049l"; // back to the normal screen and its cursor
+  EXPECT_EQ(SessionTeardownBytes(false), teardown);
+  // After the program has shown its cursor, the terminal's own shape returns.
+  EXPECT_EQ(SessionTeardownBytes(true),
+            "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?7h"
+            "\x1b[0 q"     // DECSCUSR 0: the default cursor shape
+            "\x1b[?25h\x1b[?1049l");
+}
+
+TEST(TerminalOutputTest, TheFirstFrameClearsAndPaintsEveryCell) {
+  RendererState state;
+  PlaceScreen(state, 80, 25);
+  const std::string out = Frame(state, Filled(U'x', kWhite, kBlack));
+  const std::string start = "\x1b[0m\x1b[2J\x1b[H\x1b[38;2;255;255;255;48;2;0;0;0;25m";
+  EXPECT_EQ(out.substr(0, start.size()), start);
+  // Every row after the first starts with a move to its first column.
+  EXPECT_EQ(out.size(), start.size() + 80 * 25 + (std::string("\x1b[2H").size() * 8 + std::string("\x1b[10H").size() * 16));
+  EXPECT_EQ(Frame(state, Filled(U'x', kWhite, kBlack)), "") << "nothing changed, nothing sent";
+}
+
+TEST(TerminalOutputTest, AChangeSendsOnlyItsCellsWithTheShortestMoves) {
+  ScreenImage image = Filled(U' ', kWhite, kBlack);
+  RendererState state = Showing(image);
+  image.cells[3][9].glyph = U'A';   // row 4, columns 10 and 11: one run
+  image.cells[3][10].glyph = U'B';
+  image.cells[3][14].glyph = U'C';  // three unchanged cells later: re-sent, cheaper than a move
+  image.cells[3][30].glyph = U'D';  // far on the same row: a column move
+  image.cells[7][0].glyph = U'E';   // another row, column 1
+  image.cells[7][1].bg = kCyan;     // only the background changes
+  EXPECT_EQ(Frame(state, image),
+            "\x1b[4;10H" "AB" "   " "C"
+            "\x1b[31G" "D"
+            "\x1b[8H" "E"
+            "\x1b[48;2;0;170;170m" " ");
+}
+
+TEST(TerminalOutputTest, TheScreenIsCentredInALargerTerminal) {
+  ScreenImage image = Filled(U' ', kWhite, kBlack);
+  RendererState state = Showing(image, 100, 30);
+  EXPECT_EQ(state.origin_x, 10);
+  EXPECT_EQ(state.origin_y, 2);
+  image.cells[0][0].glyph = U'Z';
+  EXPECT_EQ(Frame(state, image), "\x1b[3;11HZ");
+}
+
+TEST(TerminalOutputTest, TheHardwareCursorIsAnUnderlineAtItsCell) {
+  ScreenImage image = Filled(U' ', kWhite, kBlack);
+  RendererState state = Showing(image);
+  EXPECT_EQ(Frame(state, image, CursorRequest{true, 12, 6}), "\x1b[6;12H\x1b[4 q\x1b[?25h");
+  EXPECT_EQ(Frame(state, image, CursorRequest{true, 12, 6}), "");
+  image.cells[0][0].glyph = U'Q';  // hidden while cells are drawn, then back
+  EXPECT_EQ(Frame(state, image, CursorRequest{true, 12, 6}), "\x1b[?25l\x1b[HQ\x1b[6;12H\x1b[?25h");
+  EXPECT_EQ(Frame(state, image, CursorRequest{}), "\x1b[?25l");
+}
+
+TEST(TerminalOutputTest, TooSmallNoticeNamesBothSizes) {
+  RendererState state;
+  PlaceScreen(state, 60, 20);
+  std::string out;
+  RenderTooSmall(state, 60, 20, out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[HTabulon needs a terminal of 80 x 25; this one is 60 x 20.");
+  out.clear();
+  RenderTooSmall(state, 20, 5, out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[HNeeds 80x25, is 20x5") << "the short form where the long one is too wide";
+  out.clear();
+  RenderTooSmall(state, 8, 5, out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[HNeeds 80") << "cut to the width";
+  EXPECT_FALSE(state.shown_valid) << "the screen is repainted when it fits again";
+}
+
+// Pre: bytes is a frame. Fails on any byte that is neither part of an escape
+// sequence the renderer makes (CSI params final, final one of H G m J h l q)
+// nor printable UTF-8.
+void ExpectNoControlBytes(const std::string& bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x1B) {
+      ASSERT_LT(i + 1, bytes.size());
+      ASSERT_EQ(bytes[i + 1], '[') << "at " << i;
+      std::size_t j = i + 2;
+      while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '?') || bytes[j] == ' ')) ++j;
+      ASSERT_LT(j, bytes.size());
+      ASSERT_NE(std::string("HGmJhlq").find(bytes[j]), std::string::npos) << "final " << bytes[j];
+      i = j + 1;
+      continue;
+    }
+    ASSERT_TRUE(b >= 0x20 && b != 0x7F) << "control byte " << int(b) << " at " << i;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const int size = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    ASSERT_GE(b, 0xC2) << "not a UTF-8 lead byte at " << i;
+    ASSERT_LE(i + size, bytes.size());
+    char32_t cp = b & (0x7F >> size);
+    for (int k = 1; k < size; ++k) {
+      const auto c = static_cast<unsigned char>(bytes[i + k]);
+      ASSERT_EQ(c & 0xC0, 0x80);
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    ASSERT_FALSE(cp >= 0x80 && cp < 0xA0) << "C1 control " << cp;
+    i += size;
+  }
+}
+
+TEST(TerminalOutputTest, AllCharactersInAllAttributesSendNoControlByte) {
+  char32_t glyphs[256];
+  for (int code = 0; code < 256; ++code) glyphs[code] = Cp437ToUnicode(static_cast<std::uint8_t>(code));
+  std::uint8_t page[80 * 25 * 2];
+  RendererState state;
+  PlaceScreen(state, 80, 25);
+  for (bool blink : {false, true}) {
+    int cell = 0;
+    for (int attribute = 0; attribute < 256; ++attribute) {
+      for (int code = 0; code < 256; ++code) {
+        page[cell * 2] = static_cast<std::uint8_t>(code);
+        page[cell * 2 + 1] = static_cast<std::uint8_t>(attribute);
+        const bool last = attribute == 255 && code == 255;
+        if (++cell < 2000 && !last) continue;
+        ScreenSource source;
+        source.page = page;
+        source.glyphs = glyphs;
+        source.colors = MapPalette(platform::kDefaultPalette, ColorMode::kXterm256);
+        source.blink = blink;
+        ScreenImage image;
+        ComposeScreen(source, image);
+        ExpectNoControlBytes(Frame(state, image));
+        cell = 0;
+      }
+    }
+  }
+  // The renderer's own guard: control characters in an image become spaces.
+  for (char32_t control : {U'\0', U'\a', U'\x1b', U'\x7f', U'\x9b', char32_t(0xD800), char32_t(0x110000)}) {
+    std::string out;
+    AppendGlyph(control, out);
+    EXPECT_EQ(out, " ");
+  }
+}
+
+}  // namespace
+}  // namespace tabulon::host

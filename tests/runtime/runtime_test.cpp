@@ -1,8 +1,10 @@
 #include "platform/runtime.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -116,6 +118,12 @@ __attribute__((no_sanitize("undefined"))) void WriteThroughNull() {
   volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
 }
+// A page mapped past the end of an empty file.
+volatile char* bus_error_page = nullptr;
+void ReadPastTheEndOfAMappedFile() {
+  volatile char ch = *bus_error_page;
+  (void)ch;
+}
 __attribute__((no_sanitize("undefined"))) void DivideByZero() {
   volatile int seven = 7, zero = 0;
   volatile int quotient = seven / zero;
@@ -131,6 +139,11 @@ struct EndCase {
 };
 
 TEST_F(RuntimeTest, EveryEndGivesItsCodeAndAddress) {
+  FILE* empty = std::tmpfile();
+  ASSERT_NE(empty, nullptr);
+  void* page = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fileno(empty), 0);
+  ASSERT_NE(page, MAP_FAILED);
+  bus_error_page = static_cast<volatile char*>(page);
   const EndCase cases[] = {
       // what                program             status fault  address in program
       {"RunError", CallRunError, 201, true, true},
@@ -140,6 +153,7 @@ TEST_F(RuntimeTest, EveryEndGivesItsCodeAndAddress) {
       {"other exception", ThrowSomethingElse, 217, true, false},
       {"SIGSEGV", WriteThroughNull, 216, true, true},
       {"SIGFPE", DivideByZero, 200, true, true},
+      {"SIGBUS", ReadPastTheEndOfAMappedFile, 216, true, true},
       {"Halt", HaltWithFive, 5, false, false},
       {"end request", RequestEnd, 0, false, false},
       {"return", ReturnNormally, 0, false, false},
@@ -154,6 +168,8 @@ TEST_F(RuntimeTest, EveryEndGivesItsCodeAndAddress) {
       EXPECT_TRUE(FaultInside(c.program)) << std::hex << FaultOffset();
     }
   }
+  munmap(page, 4096);
+  std::fclose(empty);
 }
 
 void SetCursorRow(std::uint8_t row) {

@@ -100,7 +100,12 @@ bool DosCreate(const std::string& path, DosFile& file) {
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                       S_IRUSR | S_IWUSR);
   if (fd < 0) return false;
-  if (!SafeToTruncate(fd) || ftruncate(fd, 0) != 0 || !RememberFd(fd)) {
+  if (!SafeToTruncate(fd) || !RememberFd(fd)) {
+    close(fd);
+    return false;
+  }
+  if (ftruncate(fd, 0) != 0) {
+    ForgetFd(fd);
     close(fd);
     return false;
   }

@@ -42,7 +42,7 @@ constexpr std::array<MaskRow, 256> kBitMasks = MakeBitMasks();
 struct CellPaint {
   const std::uint8_t* glyph;  // 16 rows; nullptr while a blinking character is hidden
   std::uint32_t foreground, background;
-  bool line_graphics;         // ninth column repeats the eighth
+  std::uint32_t ninth_mask;   // all ones when the ninth column repeats the eighth
   bool cursor;                // the cursor's scan lines cover this cell
 };
 
@@ -60,7 +60,7 @@ CellPaint PaintCell(const ScreenState& state, const ColorMap& colors, BlinkPhase
   paint.glyph = hidden ? kBlankGlyph : state.font[ch];
   paint.foreground = colors.pixel[attribute & 0x0F];
   paint.background = colors.pixel[background];
-  paint.line_graphics = ch >= kLineGraphicsFirst && ch <= kLineGraphicsLast;
+  paint.ninth_mask = ch >= kLineGraphicsFirst && ch <= kLineGraphicsLast ? 0xFFFFFFFFu : 0u;
   paint.cursor = state.cursor_visible && phase.cursor_shown && state.cursor_column == column &&
                  state.cursor_row == row;
   return paint;
@@ -70,12 +70,16 @@ bool OnCursorLine(const ScreenState& state, int line) {
   return line >= state.cursor_first_line && line <= state.cursor_last_line;
 }
 
-// One scanline of one cell: nine pixels from `bits` (bit 7 leftmost).
+// One scanline of one cell: nine pixels from `bits` (bit 7 leftmost). The
+// pixels are built in a local row and copied out, so the compiler sees that
+// `out` aliases nothing it reads and can use vector registers.
 inline void DrawCellLine(const CellPaint& paint, std::uint8_t bits, std::uint32_t* out) {
-  const std::uint32_t fg = paint.foreground, bg = paint.background, diff = fg ^ bg;
+  const std::uint32_t bg = paint.background, diff = paint.foreground ^ paint.background;
   const MaskRow& masks = kBitMasks[bits];
-  for (int i = 0; i < 8; ++i) out[i] = bg ^ (masks[i] & diff);
-  out[8] = (paint.line_graphics && (bits & 1)) ? fg : bg;
+  std::uint32_t line[kCellWidth];
+  for (int i = 0; i < 8; ++i) line[i] = bg ^ (masks[i] & diff);
+  line[8] = bg ^ (paint.ninth_mask & masks[7] & diff);
+  std::memcpy(out, line, sizeof line);
 }
 
 void RenderRow(const ScreenState& state, const ColorMap& colors, BlinkPhase phase, int row,

@@ -241,16 +241,19 @@ int Fail(const std::string& message) {
   return 2;
 }
 
-// After the program: what its screen still says (a script's output is its
-// dumps alone, as in the headless host), then the status.
+// After the program: what its screen still says, then the status.
 int FinishRun(int program_status) {
-  if (!host.script) {
-    const std::string end_text = ScreenEndText();
-    std::fwrite(end_text.data(), 1, end_text.size(), stdout);
-    std::fflush(stdout);
-  }
+  const std::string end_text = ScreenEndText();
+  std::fwrite(end_text.data(), 1, end_text.size(), stdout);
+  std::fflush(stdout);
+  const bool script_failed = host.script && ScriptFailed();
+  const std::string failure = script_failed ? ScriptFailure() : std::string();
+  if (host.script) ResetScript();
   if (const int signal_number = ReceivedSignal()) return 128 + signal_number;
-  if (host.script && ScriptFailed()) return Fail(ScriptFailure());
+  if (script_failed) {
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return 2;
+  }
   return program_status;
 }
 

@@ -220,6 +220,14 @@ TEST_F(WindowHostUnderXvfb, RunsAScriptInTheWindowAndWritesAScreenshot) {
   EXPECT_GT(line_pixels, 0) << "the line of C4h reaches the ninth column";
 }
 
+TEST_F(WindowHostUnderXvfb, ABadScriptLineEndsTheProgramWithStatusTwo) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  WriteFile(dir_ / "script", "click 2 1\nfly 3 3\n");
+  EXPECT_EQ(Run((dir_ / "script").string()), 2);
+  EXPECT_NE(ReadFile(dir_ / "stderr").find("script line 2"), std::string::npos) << ReadFile(dir_ / "stderr");
+  EXPECT_EQ(ReadFile(dir_ / "ended"), "normal end after 1 presses");
+}
+
 TEST_F(WindowHostUnderXvfb, SignalsEndTheProgramThroughItsNormalEnd) {
   if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
   for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {

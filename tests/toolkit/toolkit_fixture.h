@@ -36,8 +36,13 @@ using platform::MouseButton;
 
 inline constexpr long kIdlePumpLimit = 200000;
 
+struct HostStep {
+  std::function<bool()> ready;  // the step waits until this holds
+  std::function<void()> run;
+};
+
 struct HostScript {
-  std::deque<std::function<void()>> steps;
+  std::deque<HostStep> steps;
   long idle_pumps = 0;
 };
 
@@ -48,10 +53,10 @@ inline HostScript& Script() {
 
 inline void ScriptPump(bool) {
   HostScript& script = Script();
-  if (!script.steps.empty()) {
-    std::function<void()> step = std::move(script.steps.front());
+  if (!script.steps.empty() && script.steps.front().ready()) {
+    HostStep step = std::move(script.steps.front());
     script.steps.pop_front();
-    step();
+    step.run();
   } else if (++script.idle_pumps > kIdlePumpLimit) {
     platform::RequestProgramEnd();
   }
@@ -78,7 +83,15 @@ inline void Release(MouseButton button = MouseButton::kLeft) {
   platform::PostInput(event);
 }
 // A later step of the host, run when the program has used up the input so far.
-inline void Then(std::function<void()> step) { Script().steps.push_back(std::move(step)); }
+inline void Then(std::function<void()> step) {
+  Script().steps.push_back({[] { return true; }, std::move(step)});
+}
+// A step that waits until an overlay (menu, box, tip) is on the screen with
+// the pointer shown again: the program is in the overlay's loop.
+inline bool OverlayShown() { return ScreenSaveStack().SnapshotCount > 0 && platform::PointerVisible(); }
+inline void ThenInOverlay(std::function<void()> step) {
+  Script().steps.push_back({&OverlayShown, std::move(step)});
+}
 
 // Polls the driver until every posted event has been applied.
 inline void ApplyPending() {
@@ -157,10 +170,17 @@ class ToolkitTest : public ::testing::Test {
     SelectLayer(1);
     CreateClipboardMenus();
     Script() = HostScript{};
-    platform::SetHoldPolls(2);
+    // Every blocking loop of the toolkit polls three times a pass (column,
+    // row, buttons), and an overlay reads row and column once as it opens.
+    // With each event held for three polls, moves are applied at a pass's
+    // first read: no pass sees half of a diagonal move, and an overlay opens
+    // where the pointer was when it was called.
+    platform::SetHoldPolls(3);
     platform::SetInputPump(&ScriptPump);
+    MouseShow();  // the pointer is shown, as after the program's build
   }
   void TearDown() override {
+    EXPECT_TRUE(Script().steps.empty()) << "the program returned before the host's last steps";
     ResetToolkit();
     Script() = HostScript{};
     platform::ResetMachine();

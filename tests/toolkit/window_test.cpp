@@ -6,13 +6,6 @@ namespace {
 
 class WindowTest : public ToolkitTest {
  protected:
-  void SetUp() override {
-    ToolkitTest::SetUp();
-    // The drag loop polls three times a step (column, row, buttons): with a
-    // hold of three polls every move is applied at a column read, so no step
-    // sees half of a diagonal move.
-    platform::SetHoldPolls(3);
-  }
   // Presses the title at (column, row), moves through `path` and releases.
   static void Drag(int column, int row, std::initializer_list<std::pair<int, int>> path) {
     PressAt(column, row);

@@ -545,6 +545,7 @@ bool OpenScriptFile(const std::string& path, std::string& error) {
   CloseSource();
   if (path == "-") {
     script.input = stdin;
+    std::clearerr(stdin);
     return true;
   }
   struct stat info {};

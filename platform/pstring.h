@@ -52,6 +52,10 @@ struct ShortString {
     Assign(text);
     return *this;
   }
+  ShortString& operator=(const char* text) {
+    Assign(std::string_view(text));
+    return *this;
+  }
 
   // Appends one character; a full string drops it (and reports false).
   bool Append(std::uint8_t ch) {

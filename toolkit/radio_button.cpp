@@ -1,9 +1,66 @@
 #include "toolkit/radio_button.h"
 
+#include "console/mouse.h"
+#include "console/text_screen.h"
+#include "toolkit/colors.h"
+#include "toolkit/registry.h"
+
 namespace tabulon {
+namespace {
 
-void SelectRadioButton(std::uint8_t) {}
+inline constexpr int kMaxLabel = 80 - 4;
 
-void ClickRadioButton() {}
+void WriteMark(const WidgetRecord& button, std::uint8_t mark) {
+  GotoXY(Byte(button.x + 1), button.y);
+  WriteRepeated(mark, 1);
+}
+
+}  // namespace
+
+void CreateRadioButton(std::uint8_t x, std::uint8_t y, std::uint8_t selected, const PString& label) {
+  if (label.size() > kMaxLabel) platform::RunError(201);
+  WidgetRecord& button = AddRecord(CurrentTables().radio_buttons);
+  button.x = x;
+  button.y = y;
+  button.width = Byte(static_cast<int>(label.size()) + 4);
+  button.height = 1;
+  button.text = label;
+  SelectColors(Colors().RadioMark);
+  GotoXY(x, y);
+  WriteBlanks(3);
+  // The label in the body's colours, so that it blends with the window under it.
+  SelectColors(Colors().WindowBody);
+  WriteBlanks(1);
+  WriteText(label);
+  if (selected != 0) SelectRadioButton(CurrentTables().radio_buttons.count);
+}
+
+void SelectRadioButton(std::uint8_t number) {
+  const WidgetRecord& chosen = RadioButton(number);
+  MouseHide();
+  SelectColors(Colors().RadioMark);
+  for (int n = 1; n <= CurrentTables().radio_buttons.count; ++n) {
+    if (n != number) WriteMark(RadioButton(n), ' ');
+  }
+  WriteMark(chosen, kRadioMarkChar);
+  RadioChoice() = number;
+  MouseShow();
+}
+
+void ClickRadioButton() {
+  WaitForRelease();
+  ReadPointer();
+  const int c = Registry().PointerColumn;
+  const int r = Registry().PointerRow;
+  for (int n = 1; n <= CurrentTables().radio_buttons.count; ++n) {
+    const WidgetRecord& button = RadioButton(n);
+    if (button.y == r && button.x <= c && c < button.x + button.width) {
+      SelectRadioButton(Byte(n));
+      return;
+    }
+  }
+}
+
+void SetRadioButtonHint(std::uint8_t number, const PString& hint) { RadioButton(number).hint = hint; }
 
 }  // namespace tabulon

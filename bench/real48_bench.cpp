@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,6 +92,21 @@ void BinaryDouble(benchmark::State& state, Op op) {
   }
 }
 
+// The price of the call alone, for reading the figures: an out-of-line
+// function that takes two reals and hands back a result, doing next to
+// nothing. Real48 operations cannot come closer to double than this.
+__attribute__((noinline)) RealResult PassReals(Real48 a, Real48 b) {
+  std::uint32_t low_a, low_b;
+  std::uint16_t high_a, high_b;
+  std::memcpy(&low_a, a.bytes, 4);
+  std::memcpy(&high_a, a.bytes + 4, 2);
+  std::memcpy(&low_b, b.bytes, 4);
+  std::memcpy(&high_b, b.bytes + 4, 2);
+  std::uint64_t w = (low_a ^ low_b) | std::uint64_t(high_a ^ high_b) << 32;
+  return __builtin_bit_cast(RealResult, w);
+}
+
+void Real48CallOnly(benchmark::State& s) { BinaryReal<PassReals>(s); }
 void Real48Add(benchmark::State& s) { BinaryReal<RealAdd>(s); }
 void DoubleAdd(benchmark::State& s) { BinaryDouble(s, [](double x, double y) { return x + y; }); }
 void Real48Mul(benchmark::State& s) { BinaryReal<RealMul>(s); }
@@ -154,6 +170,7 @@ void DoubleStrtod(benchmark::State& state) {
   }
 }
 
+BENCHMARK(Real48CallOnly);
 BENCHMARK(Real48Add);
 BENCHMARK(DoubleAdd);
 BENCHMARK(Real48Mul);

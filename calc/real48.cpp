@@ -1,21 +1,23 @@
-// Six-byte reals: arithmetic, comparison and integer conversion.
+// Six-byte reals: arithmetic, comparison, integer and text conversion.
 //
 // Every operation unpacks its operands into sign, exponent byte and the
 // 40-bit significand (the implied leading 1 made explicit), works on exact
-// integers (64- and 128-bit; never on a binary floating-point type, whose own
-// rounding would leave wrong last bits) and leaves through RoundAndPack, the
-// single place that rounds and tests the range:
+// integers (64- and 128-bit, and a small multi-word natural number for long
+// numerals; never on a binary floating-point type, whose own rounding would
+// leave wrong last bits) and leaves through RoundNormalized, the single place
+// that rounds and tests the range:
 //   1. round to 40 significant bits, half-way cases away from zero;
 //   2. a rounded exponent byte above 255 is overflow;
 //   3. a rounded magnitude below 2^-128 (exponent byte below 1) becomes zero.
 // Rounding comes first, so a value just below 2^-128 that rounds up to it
 // stays 2^-128, and one that rounds to a 40-bit value below it is zero.
 //
-// RoundAndPack's input is a magnitude m and a scale s with value m x 2^s,
-// where m is either exact or the exact value's floor at that scale. With
-// ties away from zero the rounding depends only on the first dropped bit,
-// which the floor carries exactly, so no sticky bit is needed there; the
-// addition keeps one where it shifts bits out of the smaller operand.
+// Its input (through RoundAndPack, which moves the top bit to bit 63) is a
+// magnitude m and a scale s with value m x 2^s, where m is either exact or
+// the exact value's floor at that scale. With ties away from zero the
+// rounding depends only on the first dropped bit, which the floor carries
+// exactly, so no sticky bit is needed there; the addition keeps one where it
+// shifts bits out of the smaller operand.
 #include "calc/real48.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace tabulon {
 namespace {
@@ -64,49 +67,51 @@ static_assert(sizeof(RealResult) == 8 && offsetof(RealResult, failure) == 6,
               "a result is the six value bytes, the failure byte and a zero byte");
 
 RealResult MakeResult(std::uint64_t word, RealFailure failure = RealFailure::kNone) {
-  RealResult r;
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::uint64_t w = word | std::uint64_t(failure) << 48;
-  r = __builtin_bit_cast(RealResult, w);
+  return __builtin_bit_cast(RealResult, word | std::uint64_t(failure) << 48);
 #else
+  RealResult r;
   for (int i = 0; i < 6; ++i) r.value.bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
   r.failure = failure;
-#endif
   return r;
+#endif
 }
 
 RealResult Failure(RealFailure failure) { return MakeResult(0, failure); }
 
-Unpacked Unpack(const Real48& a) {
-  std::uint64_t w = BytesToWord(a);
+bool IsZeroWord(std::uint64_t w) { return (w & 0xFF) == 0; }
+
+Unpacked Unpack(std::uint64_t w) {
   return {(w >> 47) != 0, int(w & 0xFF), ((w >> 8) & (kHiddenBit - 1)) | kHiddenBit};
 }
+
+// Orders magnitudes: the exponent byte above the fraction bits.
+std::uint64_t MagnitudeKey(std::uint64_t w) { return (w & 0xFF) << 39 | ((w >> 8) & (kHiddenBit - 1)); }
 
 std::uint64_t PackWord(bool negative, int exponent, std::uint64_t significand) {
   std::uint64_t fraction = significand & (kHiddenBit - 1);
   return std::uint64_t(exponent) | fraction << 8 | std::uint64_t(negative) << 47;
 }
 
-RealResult RoundAndPack(bool negative, int scale, std::uint64_t magnitude) {
-  if (magnitude == 0) return MakeResult(0);
-  int bits = BitLength(magnitude);
-  std::uint64_t significand;
-  if (bits > kSignificandBits) {
-    // The 40 kept bits and the round bit; adding one at the round bit and
-    // dropping it rounds half-way cases away from zero.
-    std::uint64_t kept = magnitude >> (bits - kSignificandBits - 1);
-    significand = (kept + 1) >> 1;
-    if (significand >> kSignificandBits) {  // rounded up to the next power of two
-      significand >>= 1;
-      ++bits;
-    }
-  } else {
-    significand = magnitude << (kSignificandBits - bits);
-  }
-  int exponent = scale + bits - 1 + kBias;
+// The rounding proper, for a magnitude whose bit 63 is set: bits 23-63 are
+// the 40 kept bits and the round bit; adding one at the round bit and
+// dropping it rounds half-way cases away from zero.
+RealResult RoundNormalized(bool negative, int scale, std::uint64_t magnitude) {
+  std::uint64_t significand = ((magnitude >> 23) + 1) >> 1;
+  int exponent = scale + 63 + kBias;
+  int carry = static_cast<int>(significand >> kSignificandBits);  // rounded up to 2^40
+  significand >>= carry;
+  exponent += carry;
   if (exponent > 255) return Failure(RealFailure::kOverflow);
   if (exponent < 1) return MakeResult(0);
   return MakeResult(PackWord(negative, exponent, significand));
+}
+
+// Moving the bits up loses none, and the floor stays a floor.
+RealResult RoundAndPack(bool negative, int scale, std::uint64_t magnitude) {
+  if (magnitude == 0) return MakeResult(0);
+  int shift = __builtin_clzll(magnitude);
+  return RoundNormalized(negative, scale - shift, magnitude << shift);
 }
 
 RealResult RoundAndPack(bool negative, int scale, Wide magnitude) {
@@ -117,77 +122,99 @@ RealResult RoundAndPack(bool negative, int scale, Wide magnitude) {
   return RoundAndPack(negative, scale + drop, static_cast<std::uint64_t>(magnitude >> drop));
 }
 
-// Zero in its one canonical form, whatever bytes a zero operand carried.
-RealResult Canonical(const Real48& a) { return MakeResult(a.IsZero() ? 0 : BytesToWord(a)); }
-
-Real48 Negate(Real48 a) {
-  a.bytes[5] ^= 0x80;
-  return a;
+// floor((high x 2^64 + low) / divisor) for high < divisor, so that the
+// quotient fits 64 bits: one hardware division where there is one, instead
+// of the general 128-bit division routine.
+std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+#if defined(__x86_64__)
+  std::uint64_t quotient, remainder;
+  __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor));
+  return quotient;
+#else
+  return static_cast<std::uint64_t>((Wide(high) << 64 | low) / divisor);
+#endif
 }
 
-// The smaller operand's significand placed below the larger one's, which
-// stands at bits 23-62; bits shifted out leave a 1 in bit 0 (sticky), so a
-// difference lands on the correct side of every rounding boundary.
+// Zero in its one canonical form, whatever bytes a zero operand carried.
+RealResult Canonical(std::uint64_t w) { return MakeResult(IsZeroWord(w) ? 0 : w); }
+
+constexpr std::uint64_t kSignBit = std::uint64_t(1) << 47;
+
+// Both significands stand at bits 23-62; the smaller one is shifted right
+// by the exponent difference, and bits shifted out leave a 1 in bit 0
+// (sticky), so a difference lands on the correct side of every rounding
+// boundary. Shifts from 63 on all leave 0 with the sticky 1.
 constexpr int kAddHeadroom = 23;
 
 std::uint64_t AlignSmaller(std::uint64_t significand, int shift) {
-  if (shift <= kAddHeadroom) return significand << (kAddHeadroom - shift);
-  int out = shift - kAddHeadroom;
-  if (out >= 64) return 1;
-  std::uint64_t lost = significand & ((std::uint64_t(1) << out) - 1);
-  return (significand >> out) | (lost != 0 ? 1 : 0);
+  std::uint64_t placed = significand << kAddHeadroom;
+  int s = std::min(shift, 63);
+  std::uint64_t lost = placed & ((std::uint64_t(1) << s) - 1);
+  return (placed >> s) | (lost != 0 ? 1 : 0);
 }
 
-}  // namespace
-
-RealResult RealAdd(Real48 a, Real48 b) {
-  if (a.IsZero()) return Canonical(b);
-  if (b.IsZero()) return MakeResult(BytesToWord(a));
-  Unpacked x = Unpack(a);
-  Unpacked y = Unpack(b);
-  if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand)) {
-    Unpacked t = x;
-    x = y;
-    y = t;
-  }
+// Operands as words: wa + wb.
+RealResult AddWords(std::uint64_t wa, std::uint64_t wb) {
+  if (IsZeroWord(wa)) return Canonical(wb);
+  if (IsZeroWord(wb)) return MakeResult(wa);
+  if (MagnitudeKey(wa) < MagnitudeKey(wb)) std::swap(wa, wb);  // wa: the larger magnitude
+  Unpacked x = Unpack(wa);
+  Unpacked y = Unpack(wb);
   std::uint64_t larger = x.significand << kAddHeadroom;
   std::uint64_t smaller = AlignSmaller(y.significand, x.exponent - y.exponent);
   std::uint64_t magnitude = x.negative == y.negative ? larger + smaller : larger - smaller;
   return RoundAndPack(x.negative, x.exponent - kScaleBias - kAddHeadroom, magnitude);
 }
 
+}  // namespace
+
+RealResult RealAdd(Real48 a, Real48 b) { return AddWords(BytesToWord(a), BytesToWord(b)); }
+
 RealResult RealSub(Real48 a, Real48 b) {
-  if (b.IsZero()) return Canonical(a);
-  return RealAdd(a, Negate(b));
+  std::uint64_t wb = BytesToWord(b);
+  if (IsZeroWord(wb)) return Canonical(BytesToWord(a));
+  return AddWords(BytesToWord(a), wb ^ kSignBit);
 }
 
 RealResult RealMul(Real48 a, Real48 b) {
-  if (a.IsZero() || b.IsZero()) return MakeResult(0);
-  Unpacked x = Unpack(a);
-  Unpacked y = Unpack(b);
-  Wide product = Wide(x.significand) * y.significand;  // exact: at most 80 bits
-  return RoundAndPack(x.negative != y.negative, x.exponent + y.exponent - 2 * kScaleBias, product);
+  std::uint64_t wa = BytesToWord(a), wb = BytesToWord(b);
+  if (IsZeroWord(wa) || IsZeroWord(wb)) return MakeResult(0);
+  Unpacked x = Unpack(wa);
+  Unpacked y = Unpack(wb);
+  // The product has 79 or 80 bits; its top 64 keep its floor at that scale.
+  Wide product = Wide(x.significand) * y.significand;
+  int drop = 15 + static_cast<int>(product >> 79);
+  int scale = x.exponent + y.exponent - 2 * kScaleBias + drop;
+  return RoundNormalized(x.negative != y.negative, scale, static_cast<std::uint64_t>(product >> drop));
 }
 
 RealResult RealDiv(Real48 a, Real48 b) {
-  if (b.IsZero()) return Failure(RealFailure::kDivisionByZero);
-  if (a.IsZero()) return MakeResult(0);
-  Unpacked x = Unpack(a);
-  Unpacked y = Unpack(b);
-  // The quotient's floor with 63 or 64 bits: far more than the 41 rounding reads.
+  std::uint64_t wa = BytesToWord(a), wb = BytesToWord(b);
+  if (IsZeroWord(wb)) return Failure(RealFailure::kDivisionByZero);
+  if (IsZeroWord(wa)) return MakeResult(0);
+  Unpacked x = Unpack(wa);
+  Unpacked y = Unpack(wb);
+  // The quotient's floor with 63 or 64 bits: far more than the 41 rounding
+  // reads. Doubling a 63-bit one spoils only its last bit.
   constexpr int kShift = 63;
-  std::uint64_t quotient = static_cast<std::uint64_t>((Wide(x.significand) << kShift) / y.significand);
-  return RoundAndPack(x.negative != y.negative, x.exponent - y.exponent - kShift, quotient);
+  std::uint64_t quotient = DivideWide(x.significand >> 1, x.significand << kShift, y.significand);
+  int up = 1 - static_cast<int>(quotient >> 63);
+  int scale = x.exponent - y.exponent - kShift - up;
+  return RoundNormalized(x.negative != y.negative, scale, quotient << up);
 }
 
 RealResult RealSqr(Real48 a) { return RealMul(a, a); }
 
 namespace {
 
-// floor(sqrt(n)) for n below 2^86. The double square root only seeds the
-// search; the exact integer tests settle the last unit.
-std::uint64_t IntegerSqrt(Wide n) {
-  std::uint64_t r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+// floor(sqrt(significand x 2^shift)) for shift 44 or 45, that is
+// sqrt(significand x 2^(shift - 44)) x 2^22. The double square root of that
+// (exactly converted) 40- or 41-bit integer only seeds it, within one unit;
+// the exact integer tests settle the last one.
+std::uint64_t ScaledSqrt(std::uint64_t significand, int shift) {
+  Wide n = Wide(significand) << shift;
+  double seed = std::sqrt(static_cast<double>(significand << (shift - 44)));
+  std::uint64_t r = static_cast<std::uint64_t>(seed * double(1 << 22));
   while (Wide(r) * r > n) --r;
   while (Wide(r + 1) * (r + 1) <= n) ++r;
   return r;
@@ -196,15 +223,15 @@ std::uint64_t IntegerSqrt(Wide n) {
 }  // namespace
 
 RealResult RealSqrt(Real48 a) {
-  if (a.IsZero()) return MakeResult(0);
+  std::uint64_t w = BytesToWord(a);
+  if (IsZeroWord(w)) return MakeResult(0);
   if (a.IsNegative()) return Failure(RealFailure::kInvalidOperation);
-  Unpacked x = Unpack(a);
+  Unpacked x = Unpack(w);
   // value = significand x 2^k; shift the significand left by 44 or 45 so that
   // k - shift is even and the root's floor has 42 bits.
   int k = x.exponent - kScaleBias;
   int shift = (k % 2 == 0) ? 44 : 45;
-  std::uint64_t root = IntegerSqrt(Wide(x.significand) << shift);
-  return RoundAndPack(false, (k - shift) / 2, root);
+  return RoundAndPack(false, (k - shift) / 2, ScaledSqrt(x.significand, shift));
 }
 
 RealOrder RealCompare(Real48 a, Real48 b) {
@@ -213,11 +240,8 @@ RealOrder RealCompare(Real48 a, Real48 b) {
   int sb = sign(b);
   if (sa != sb) return sa < sb ? RealOrder::kLess : RealOrder::kGreater;
   if (sa == 0) return RealOrder::kEqual;
-  // Exponent byte above the fraction bits: one key orders the magnitudes.
-  Unpacked x = Unpack(a);
-  Unpacked y = Unpack(b);
-  std::uint64_t ka = std::uint64_t(x.exponent) << kSignificandBits | x.significand;
-  std::uint64_t kb = std::uint64_t(y.exponent) << kSignificandBits | y.significand;
+  std::uint64_t ka = MagnitudeKey(BytesToWord(a));
+  std::uint64_t kb = MagnitudeKey(BytesToWord(b));
   if (ka == kb) return RealOrder::kEqual;
   bool less = (ka < kb) != (sa < 0);
   return less ? RealOrder::kLess : RealOrder::kGreater;
@@ -243,7 +267,7 @@ IntResult FitInt32(bool negative, std::uint64_t magnitude) {
 // |a| cut to an integer, with half a unit added first when rounding.
 IntResult ToInt32(Real48 a, bool round) {
   if (a.IsZero()) return {};
-  Unpacked x = Unpack(a);
+  Unpacked x = Unpack(BytesToWord(a));
   int shift = kScaleBias - x.exponent;  // |a| = significand / 2^shift
   if (shift <= 0) return {0, RealFailure::kInvalidOperation};  // |a| >= 2^39
   if (shift > kSignificandBits) return {};  // |a| < 1/2
@@ -311,7 +335,7 @@ struct DecimalDigits {
 
 DecimalDigits LeadingDigits(const Real48& a) {
   if (a.IsZero()) return {0, 0};
-  Unpacked x = Unpack(a);
+  Unpacked x = Unpack(BytesToWord(a));
   int k = x.exponent - kScaleBias;
   // 2^(k+39) <= |a| < 2^(k+40): the guess is E or E - 1.
   int guess = FloorLog10Pow2(k + 39);
@@ -401,12 +425,16 @@ NumeralScan ScanNumeral(std::string_view text, std::size_t first) {
 }
 
 // Short numerals: head / 10^fraction_digits with at most 19 digits on each
-// side, one 128-by-64-bit division whose 62- to 64-bit floor settles the rounding.
+// side, one 128-by-64-bit division whose 62- to 64-bit floor settles the
+// rounding. The dividend stays below 10^fraction_digits x 2^64, so the
+// quotient fits 64 bits.
 RealResult ShortNumeralValue(std::uint64_t head, int fraction_digits) {
   if (fraction_digits == 0) return RoundAndPack(false, 0, head);
   std::uint64_t ten = kPowers.ten[fraction_digits];
   int shift = 63 + BitLength(ten) - BitLength(head);
-  Wide quotient = (Wide(head) << shift) / ten;
+  Wide dividend = Wide(head) << shift;
+  std::uint64_t quotient =
+      DivideWide(static_cast<std::uint64_t>(dividend >> 64), static_cast<std::uint64_t>(dividend), ten);
   return RoundAndPack(false, -shift, quotient);
 }
 
@@ -478,10 +506,13 @@ RealResult PackBig(BigNat n, int scale) {
   return RoundAndPack(false, scale + drop, top);
 }
 
-// Significant digits kept of a long numeral. A rounding boundary (a midpoint
-// between neighbouring reals) has at most 132 significant digits, so cutting
-// after 150 and standing a 1 for any non-zero digit dropped leaves the value
-// on the same side of every boundary.
+// Significant digits kept of a long numeral. The nearest real is fixed by
+// the numeral's side of the rounding boundaries near it, the midpoints
+// m x 2^q between neighbouring reals. Near a numeral whose leading digit
+// stands at 10^L (L from -39 to 38) such a boundary has q >= 3.32 L - 42,
+// so it is a multiple of 10^min(q, 0), a place above the numeral's 150th
+// digit at 10^(L - 149): cutting the digits after the 150th moves no
+// numeral across a boundary.
 constexpr std::size_t kKeptDigits = 150;
 
 struct LongNumeral {
@@ -492,27 +523,18 @@ struct LongNumeral {
 LongNumeral ReadLongNumeral(std::string_view text, const NumeralScan& scan) {
   LongNumeral r;
   std::size_t kept = 0;
-  bool dropped_nonzero = false;
-  for (std::size_t i = scan.first; i < scan.end; ++i) {
+  for (std::size_t i = scan.first; i < scan.end && kept < kKeptDigits; ++i) {
     unsigned d = static_cast<unsigned char>(text[i]) - unsigned('0');
     if (d > 9 || (kept == 0 && d == 0)) continue;
-    if (kept < kKeptDigits) {
-      MulAdd(r.n, 10, d);
-      ++kept;
-    } else {
-      dropped_nonzero |= d != 0;
-    }
+    MulAdd(r.n, 10, d);
+    ++kept;
   }
   r.exponent = std::int64_t(scan.count - kept) - std::int64_t(scan.fraction_digits);
-  if (dropped_nonzero) {
-    MulAdd(r.n, 10, 1);
-    --r.exponent;
-  }
   return r;
 }
 
 // Pre: the leading digit stands at 10^-39 .. 10^38, so the exponent lies in
-// -190 .. 38. A negative exponent t divides: floor(n x 2^shift / 10^t) with a
+// -188 .. 38. A negative exponent t divides: floor(n x 2^shift / 10^t) with a
 // shift that leaves a 64- to 66-bit quotient, 10^t taken as 2^t x 5^t in
 // 64-bit pieces (nested floors give the same floor).
 RealResult LongNumeralValue(LongNumeral&& v) {

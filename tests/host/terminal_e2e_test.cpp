@@ -1,0 +1,462 @@
+// The terminal host end to end: a program run under a pseudo-terminal whose
+// output a real terminal emulator (libvterm) reads, with mouse reports and
+// keys sent as a terminal sends them.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/console_font.h"
+#include "host/cp437.h"
+#include "host/terminal_colors.h"
+#include "host/terminal_glyphs.h"
+#include "platform/video.h"
+
+namespace tabulon::host {
+namespace {
+
+constexpr int kTimeoutMs = 10000;
+
+struct Launch {
+  std::vector<std::string> args;
+  std::vector<std::string> env = {"TERM=xterm-256color", "COLORTERM=truecolor"};
+  int columns = 100, rows = 30;
+};
+
+// A pseudo-terminal with a program in it and libvterm as the terminal.
+class PtyTerminal {
+ public:
+  ~PtyTerminal() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+    if (vt_) vterm_free(vt_);
+  }
+
+  void Start(const Launch& launch, const std::string& directory) {
+    columns_ = launch.columns, rows_ = launch.rows;
+    vt_ = vterm_new(rows_, columns_);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    callbacks_.settermprop = &PtyTerminal::OnProperty;
+    callbacks_.bell = &PtyTerminal::OnBell;
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+    initial_modes_ = DefaultModes();
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns_), size.ws_row = static_cast<unsigned short>(rows_);
+    pid_ = ::forkpty(&master_, nullptr, &initial_modes_, &size);
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) Exec(launch, directory);
+  }
+
+  void Pump(int timeout_ms) {
+    struct pollfd fd = {master_, POLLIN, 0};
+    while (::poll(&fd, 1, timeout_ms) > 0) {
+      char bytes[8192];
+      const ssize_t n = ::read(master_, bytes, sizeof(bytes));
+      if (n <= 0) return;
+      output_.append(bytes, static_cast<std::size_t>(n));
+      vterm_input_write(vt_, bytes, static_cast<std::size_t>(n));
+      timeout_ms = 0;
+    }
+  }
+
+  bool WaitFor(const std::function<bool()>& done, int timeout_ms = kTimeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Pump(20);
+    }
+    return true;
+  }
+
+  bool WaitForText(int row, const std::string& text) {
+    return WaitFor([&] { return Row(row).find(text) != std::string::npos; });
+  }
+
+  void Send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void Signal(int number) { ::kill(pid_, number); }
+
+  void Resize(int columns, int rows) {
+    columns_ = columns, rows_ = rows;
+    vterm_set_size(vt_, rows, columns);
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns), size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+  }
+
+  // The exit status, or -1 when the program does not end in time.
+  int WaitExit() {
+    int status = 0;
+    const bool ended = WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
+    if (!ended) return -1;
+    exited_ = true;
+    Pump(100);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  }
+
+  VTermScreenCell Cell(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    return cell;
+  }
+
+  // Row `row` (0-based) as UTF-8, without trailing blanks.
+  std::string Row(int row) const {
+    std::string text;
+    for (int column = 0; column < columns_; ++column) {
+      const char32_t ch = Cell(row, column).chars[0];
+      AppendUtf8(text, ch == 0 ? U' ' : ch);
+    }
+    return text.erase(text.find_last_not_of(' ') + 1);
+  }
+
+  platform::Rgb Rgb(VTermColor color) const {
+    vterm_screen_convert_color_to_rgb(screen_, &color);
+    return {color.rgb.red, color.rgb.green, color.rgb.blue};
+  }
+
+  VTermPos Cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+
+  struct termios CurrentModes() const {
+    struct termios modes {};
+    ::tcgetattr(master_, &modes);
+    return modes;
+  }
+
+  const struct termios& InitialModes() const { return initial_modes_; }
+  const std::string& Output() const { return output_; }
+  bool altscreen = false, cursor_visible = true;
+  int mouse = 0, cursor_shape = 0, bells = 0;
+
+ private:
+  static struct termios DefaultModes() {
+    int master = -1, slave = -1;
+    struct termios modes {};
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+      ::tcgetattr(slave, &modes);
+      ::close(master), ::close(slave);
+    }
+    return modes;
+  }
+
+  [[noreturn]] static void Exec(const Launch& launch, const std::string& directory) {
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::unsetenv("COLORTERM");
+    for (const std::string& setting : launch.env) ::putenv(const_cast<char*>(setting.c_str()));
+    std::vector<char*> argv = {const_cast<char*>(TERMINAL_TEST_PROGRAM)};
+    for (const std::string& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+
+  static int OnProperty(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<PtyTerminal*>(user);
+    if (prop == VTERM_PROP_ALTSCREEN) self->altscreen = value->boolean;
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = value->boolean;
+    if (prop == VTERM_PROP_MOUSE) self->mouse = value->number;
+    if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_shape = value->number;
+    return 1;
+  }
+
+  static int OnBell(void* user) {
+    ++static_cast<PtyTerminal*>(user)->bells;
+    return 1;
+  }
+
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  VTermScreenCallbacks callbacks_{};
+  struct termios initial_modes_ {};
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool exited_ = false;
+  int columns_ = 0, rows_ = 0;
+  std::string output_;
+};
+
+class TerminalEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tabulon-terminal-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override {
+    for (const char* name : {"swap.tmp", "screen.bin", "screen.tmp"}) ::unlink((directory_ + "/" + name).c_str());
+    ::rmdir(directory_.c_str());
+  }
+
+  bool Exists(const char* name) const {
+    struct stat info {};
+    return ::stat((directory_ + "/" + name).c_str(), &info) == 0;
+  }
+
+  // Starts the program and waits for its screen (centred: origin ox, oy).
+  void StartDrawn(PtyTerminal& terminal, const Launch& launch = {}) {
+    terminal.Start(launch, directory_);
+    ASSERT_TRUE(terminal.WaitForText((launch.rows - 25) / 2, "Terminal test")) << terminal.Output();
+  }
+
+  // The program's screen as it dumped it (screen.bin).
+  std::vector<std::uint8_t> Dump(PtyTerminal& terminal) {
+    ::unlink((directory_ + "/screen.bin").c_str());
+    terminal.Send("d");
+    EXPECT_TRUE(terminal.WaitFor([&] { return Exists("screen.bin"); }));
+    std::ifstream file(directory_ + "/screen.bin", std::ios::binary);
+    std::vector<std::uint8_t> page(4000);
+    file.read(reinterpret_cast<char*>(page.data()), 4000);
+    return page;
+  }
+
+  std::string directory_;
+};
+
+// The SGR report of a button event at terminal cell (column, row), 1-based.
+std::string Sgr(int code, int column, int row, bool release = false) {
+  return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column) + ";" + std::to_string(row) +
+         (release ? "m" : "M");
+}
+
+std::string Click(int column, int row) { return Sgr(0, column, row) + Sgr(0, column, row, true); }
+
+bool SameRgb(platform::Rgb a, platform::Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// Every cell the terminal shows is the program's video memory: the
+// character through the loaded font, the colours through the palette (the
+// program remaps register 1 and turns blinking off), the pointer on top.
+void ExpectScreenIs(const PtyTerminal& terminal, const std::vector<std::uint8_t>& page, int ox, int oy,
+                    ColorMode mode, int pointer_column, int pointer_row) {
+  FontGlyphs standard{};
+  std::string error;
+  ASSERT_TRUE(ReadConsoleFont(kConsoleFontPath, standard, error)) << error;
+  std::uint8_t palette[16];
+  std::copy(platform::kDefaultPalette, platform::kDefaultPalette + 16, palette);
+  palette[1] = 0x26;
+  int mismatches = 0;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      const std::uint8_t code = page[(r * 80 + c) * 2];
+      std::uint8_t attribute = page[(r * 80 + c) * 2 + 1];
+      if (c + 1 == pointer_column && r + 1 == pointer_row) attribute ^= 0x77;
+      char32_t glyph = Cp437ToUnicode(code);
+      if (code == 0xFA) glyph = U'\u2022';
+      if (code == 0xFB) glyph = U'\u2715';
+      if (code == 0xFD) glyph = U'\u221A';
+      if (code == 0xFE) glyph = U'\u00B2';
+      const VTermScreenCell cell = terminal.Cell(oy + r, ox + c);
+      const char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+      const platform::Rgb fg = platform::PaletteValueToRgb(palette[attribute & 15]);
+      const platform::Rgb bg = platform::PaletteValueToRgb(palette[attribute >> 4]);
+      // In 256 colours the index is compared (libvterm's grey ramp is not xterm's).
+      const bool same_colors =
+          mode == ColorMode::kXterm256
+              ? VTERM_COLOR_IS_INDEXED(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.bg) &&
+                    cell.fg.indexed.idx == NearestXterm256(fg) && cell.bg.indexed.idx == NearestXterm256(bg)
+              : SameRgb(terminal.Rgb(cell.fg), fg) && SameRgb(terminal.Rgb(cell.bg), bg);
+      const bool same = shown == glyph && same_colors;
+      if (!same && ++mismatches <= 5)
+        ADD_FAILURE() << "cell " << c + 1 << "," << r + 1 << ": code " << int(code) << " attribute " << int(attribute)
+                      << " shown as U+" << std::hex << unsigned(shown);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(TerminalEndToEndTest, ShowsVideoMemoryCentredInTrueColor) {
+  PtyTerminal terminal;
+  StartDrawn(terminal);
+  EXPECT_TRUE(terminal.altscreen);
+  EXPECT_FALSE(terminal.cursor_visible);
+  EXPECT_EQ(terminal.mouse, VTERM_PROP_MOUSE_MOVE);
+  EXPECT_EQ(terminal.Row(3).substr(10), "\u2022\u2715\u221A\u00B2") << "the four redefined glyphs";
+  const std::vector<std::uint8_t> page = Dump(terminal);
+  terminal.Pump(100);
+  ExpectScreenIs(terminal, page, 10, 2, ColorMode::kTrueColor, 41, 13);
+}
+
+TEST_F(TerminalEndToEndTest, ShowsVideoMemoryIn256Colors) {
+  PtyTerminal terminal;
+  Launch launch;
+  launch.env = {"TERM=xterm-256color"};
+  launch.columns = 80, launch.rows = 25;
+  StartDrawn(terminal, launch);
+  const std::vector<std::uint8_t> page = Dump(terminal);
+  terminal.Pump(100);
+  ExpectScreenIs(terminal, page, 0, 0, ColorMode::kXterm256, 41, 13);
+}
+
+TEST_F(TerminalEndToEndTest, MouseReportsReachTheProgramInOrder) {
+  PtyTerminal terminal;
+  StartDrawn(terminal);  // origin: column 10, row 2 (0-based)
+  // Press, drag and release in one write: the program sees the press, the
+  // two moves (the release is one cell further) and the release.
+  terminal.Send(Sgr(0, 26, 8) + Sgr(32, 27, 8) + Sgr(0, 28, 8, true));
+  ASSERT_TRUE(terminal.WaitForText(6, "left 18,6"));
+  EXPECT_TRUE(terminal.WaitForText(8, "PMMR")) << terminal.Row(8);
+  // The pointer: its cell in the attribute XOR 77h (07h -> 70h: black on grey).
+  const VTermScreenCell pointed = terminal.Cell(7, 27);
+  EXPECT_TRUE(SameRgb(terminal.Rgb(pointed.bg), {0xAA, 0xAA, 0xAA}));
+  EXPECT_TRUE(SameRgb(terminal.Rgb(pointed.fg), {0x00, 0x00, 0x00}));
+  // A legacy (X10) report, and positions outside the screen clamped to it.
+  terminal.Send(std::string("\x1b[M") + char(32 + 0) + char(32 + 30) + char(32 + 9) + "\x1b[M" + char(32 + 3) +
+                char(32 + 30) + char(32 + 9));
+  EXPECT_TRUE(terminal.WaitForText(6, "left 20,7"));
+  terminal.Send(Click(1, 1));
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(6) == std::string(10, ' ') + "left 1,1"; }));
+  terminal.Send(Click(100, 30));
+  EXPECT_TRUE(terminal.WaitForText(6, "left 80,25"));
+}
+
+TEST_F(TerminalEndToEndTest, KeysArriveWithTheirScanCodes) {
+  PtyTerminal terminal;
+  StartDrawn(terminal);
+  terminal.Send("\r\x1b[Ax\x03\x1b[3~\x1bOP\x1b[99~");
+  terminal.Send("\x1b[");  // a sequence split across two writes
+  terminal.Pump(50);
+  terminal.Send("B");
+  EXPECT_TRUE(terminal.WaitForText(7, "28/13 72/0 45/120 46/3 83/0 59/0 80/0")) << terminal.Row(7);
+}
+
+TEST_F(TerminalEndToEndTest, ResizeCentresAgainAndATooSmallTerminalShowsANotice) {
+  PtyTerminal terminal;
+  StartDrawn(terminal);
+  terminal.Send(Click(20, 10));
+  ASSERT_TRUE(terminal.WaitForText(6, "left 10,8"));
+  terminal.Resize(60, 20);
+  EXPECT_TRUE(terminal.WaitForText(0, "Tabulon needs a terminal of 80 x 25; this one is 60 x 20."));
+  terminal.Resize(90, 28);
+  ASSERT_TRUE(terminal.WaitForText(1, "Terminal test"));
+  EXPECT_EQ(terminal.Row(1).find("Terminal test"), 5u) << "centred: 5 columns left of it";
+  EXPECT_EQ(terminal.Row(5).substr(5, 9), "left 10,8") << "the program kept its state";
+}
+
+TEST_F(TerminalEndToEndTest, CursorBellAndBlink) {
+  PtyTerminal terminal;
+  StartDrawn(terminal);
+  terminal.Send("c");
+  EXPECT_TRUE(terminal.WaitFor([&] {
+    const VTermPos at = terminal.Cursor();
+    return terminal.cursor_visible && at.row == 2 + 7 && at.col == 10 + 9;
+  }));
+  EXPECT_EQ(terminal.cursor_shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  terminal.Send("b");
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.bells == 1; }));
+  // Blinking on: the bright-background cell (9Eh) blinks on background 1.
+  EXPECT_EQ(terminal.Cell(4, 10).attrs.blink, 0u);
+  terminal.Send("k");
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Cell(4, 10).attrs.blink == 1; }));
+  EXPECT_TRUE(SameRgb(terminal.Rgb(terminal.Cell(4, 10).bg), {0xFF, 0xAA, 0x00}));
+}
+
+struct Ending {
+  const char* name;
+  std::vector<std::string> args;
+  std::string keys;  // sent once the screen is drawn (none: args end it)
+  int signal_number;
+  int status;
+  const char* first_line;  // left on the normal screen
+  bool marker_removed;
+};
+
+TEST_F(TerminalEndToEndTest, EveryEndRestoresTheTerminal) {
+  const Ending endings[] = {
+      {"off key", {}, "q", 0, 0, "", true},
+      {"right click", {}, Sgr(2, 30, 10) + Sgr(2, 30, 10, true), 0, 0, "", true},
+      {"SIGTERM", {}, "", SIGTERM, 128 + SIGTERM, "", true},
+      {"SIGHUP", {}, "", SIGHUP, 128 + SIGHUP, "", true},
+      {"SIGINT", {}, "", SIGINT, 128 + SIGINT, "", true},
+      {"SIGQUIT", {}, "", SIGQUIT, 128 + SIGQUIT, "", true},
+      {"fatal fault", {}, "f", 0, 200, "Runtime error 200 at", false},
+      {"processor fault", {}, "s", 0, 216, "Runtime error 216 at", false},
+      {"no mouse", {"--no-mouse"}, "", 0, 0, "Terminal test", true},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    PtyTerminal terminal;
+    Launch launch;
+    launch.args = ending.args;
+    terminal.Start(launch, directory_);
+    if (ending.args.empty()) {
+      ASSERT_TRUE(terminal.WaitForText(2, "Terminal test"));
+      ASSERT_TRUE(Exists("swap.tmp"));
+    }
+    if (!ending.keys.empty()) terminal.Send(ending.keys);
+    if (ending.signal_number) terminal.Signal(ending.signal_number);
+    EXPECT_EQ(terminal.WaitExit(), ending.status);
+    EXPECT_FALSE(terminal.altscreen);
+    EXPECT_TRUE(terminal.cursor_visible);
+    EXPECT_EQ(terminal.mouse, VTERM_PROP_MOUSE_NONE);
+    const struct termios now = terminal.CurrentModes(), before = terminal.InitialModes();
+    EXPECT_EQ(now.c_iflag, before.c_iflag);
+    EXPECT_EQ(now.c_oflag, before.c_oflag);
+    EXPECT_EQ(now.c_lflag, before.c_lflag);
+    EXPECT_EQ(now.c_cflag, before.c_cflag);
+    EXPECT_EQ(std::memcmp(now.c_cc, before.c_cc, sizeof(now.c_cc)), 0);
+    EXPECT_EQ(terminal.Row(0).rfind(ending.first_line, 0), 0u) << terminal.Row(0);
+    if (std::string(ending.name) == "no mouse") {
+      EXPECT_EQ(terminal.Row(1), "This program requires a mouse.");
+    }
+    EXPECT_EQ(!Exists("swap.tmp"), ending.marker_removed);
+    ::unlink((directory_ + "/swap.tmp").c_str());
+  }
+}
+
+TEST_F(TerminalEndToEndTest, NoTerminalOrADumbOneIsRefused) {
+  {
+    PtyTerminal terminal;
+    Launch launch;
+    launch.env = {"TERM=dumb"};
+    terminal.Start(launch, directory_);
+    EXPECT_EQ(terminal.WaitExit(), 2);
+    EXPECT_NE(terminal.Output().find("--script"), std::string::npos) << terminal.Output();
+    EXPECT_EQ(terminal.Output().find("\x1b["), std::string::npos) << "no escape sequence for a dumb terminal";
+  }
+  // Standard input and output not a terminal.
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, 0), ::dup2(out[1], 1), ::dup2(out[1], 2);
+    ::execl(TERMINAL_TEST_PROGRAM, TERMINAL_TEST_PROGRAM, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string message;
+  char bytes[512];
+  for (ssize_t n; (n = ::read(out[0], bytes, sizeof(bytes))) > 0;) message.append(bytes, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(message.find("not a terminal"), std::string::npos) << message;
+  EXPECT_NE(message.find("--script"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace tabulon::host

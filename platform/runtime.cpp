@@ -303,7 +303,8 @@ void SetHeapLimit(std::size_t bytes) { runtime_state.heap_limit = bytes; }
 __attribute__((noinline)) void* HeapAllocate(std::size_t bytes) {
   const void* caller = __builtin_return_address(0);
   RuntimeState& rt = runtime_state;
-  if (bytes > rt.heap_limit || rt.heap_used > rt.heap_limit - bytes) {
+  const bool refused = ++rt.heap_requests == rt.fail_heap_request;
+  if (refused || bytes > rt.heap_limit || rt.heap_used > rt.heap_limit - bytes) {
     FaultAt(kHeapOverflowError, caller);
   }
   void* block = std::calloc(1, bytes != 0 ? bytes : 1);

@@ -36,6 +36,10 @@ struct RuntimeState {
   ExitHandler exit_handler = nullptr;
   std::size_t heap_limit = 640 * 1024;
   std::size_t heap_used = 0;
+  // Fault injection: the heap request of this number (1-based, counted in
+  // heap_requests since the last reset) is refused as beyond the limit; 0: none.
+  std::size_t fail_heap_request = 0;
+  std::size_t heap_requests = 0;
 };
 
 RuntimeState& Runtime();

@@ -6,6 +6,7 @@
 // PC's screen keeps them after a program ends. The exit status is the
 // program's, or 2 after a bad script line or a failed screenshot (the
 // program having been ended first, as at the end of the script).
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -22,8 +23,18 @@
 namespace tabulon::host {
 namespace {
 
+// Writing a dump into a closed pipe must fail the dump's line, so that the
+// program still ends through its normal end (DISPLAY.SWP removed), instead of
+// killing the process with SIGPIPE.
+struct IgnoredBrokenPipe {
+  IgnoredBrokenPipe() { saved = std::signal(SIGPIPE, SIG_IGN); }
+  ~IgnoredBrokenPipe() { std::signal(SIGPIPE, saved); }
+  void (*saved)(int) = SIG_DFL;
+};
+
 // Pre: the script's source is open.
 int RunOpenedScript(ProgramEntry program, const HostOptions& options) {
+  const IgnoredBrokenPipe ignored_broken_pipe;
   // The font matters only to screenshots: without it they fail at their line.
   std::string font_error;
   const bool have_font = LoadStandardFont(font_error);

@@ -431,11 +431,17 @@ void FailScript(std::string_view reason, std::string_view line) {
   EndScript();
 }
 
-void WriteOutputLine(const std::string& text) {
+// A dump that cannot be written (a closed pipe, a full disk) fails its line.
+bool WriteOutputLine(const std::string& text, std::string& error) {
   std::FILE* out = script.output ? script.output : stdout;
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fputc('\n', out);
-  std::fflush(out);
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
+                       std::fputc('\n', out) != EOF && std::fflush(out) == 0;
+  if (!written) {
+    error = std::string("cannot write the dump: ") + (errno ? std::strerror(errno) : "write error");
+    std::clearerr(out);
+  }
+  return written;
 }
 
 void PostMove(int column, int row) {
@@ -481,15 +487,19 @@ void PostText(const std::string& text) {
   }
 }
 
-void DumpScreen(ScriptVerb verb) {
+bool DumpScreen(ScriptVerb verb, std::string& error) {
   for (int row = 1; row <= platform::kScreenRows; ++row) {
-    WriteOutputLine(verb == ScriptVerb::kDumpText ? ScreenRowText(row) : ScreenRowCells(row));
+    if (!WriteOutputLine(verb == ScriptVerb::kDumpText ? ScreenRowText(row) : ScreenRowCells(row), error)) {
+      return false;
+    }
   }
+  return true;
 }
 
-void DumpPointer() {
-  WriteOutputLine(std::to_string(platform::PointerColumn()) + " " + std::to_string(platform::PointerRow()) +
-                  (platform::PointerVisible() ? " shown" : " hidden"));
+bool DumpPointer(std::string& error) {
+  return WriteOutputLine(std::to_string(platform::PointerColumn()) + " " + std::to_string(platform::PointerRow()) +
+                             (platform::PointerVisible() ? " shown" : " hidden"),
+                         error);
 }
 
 bool TakeScreenshot(const std::string& path, std::string& error) {
@@ -584,9 +594,9 @@ bool ExecuteScriptCommand(const ScriptCommand& c, std::string& error) {
     case ScriptVerb::kKey: PostKey(c.scan, c.ch); break;
     case ScriptVerb::kType: PostText(c.text); break;
     case ScriptVerb::kDumpText:
-    case ScriptVerb::kDumpCells: DumpScreen(c.verb); break;
-    case ScriptVerb::kDumpPointer: DumpPointer(); break;
-    case ScriptVerb::kDumpRow: WriteOutputLine(ScreenRowText(c.row, c.column, c.column2)); break;
+    case ScriptVerb::kDumpCells: return DumpScreen(c.verb, error);
+    case ScriptVerb::kDumpPointer: return DumpPointer(error);
+    case ScriptVerb::kDumpRow: return WriteOutputLine(ScreenRowText(c.row, c.column, c.column2), error);
     case ScriptVerb::kScreenshot: return TakeScreenshot(c.text, error);
     case ScriptVerb::kWait: script.wait_until = platform::Mouse().position_calls + c.polls; break;
   }

@@ -84,7 +84,7 @@ void SetScriptOutput(std::FILE* output);
 void SetScriptScreenshotBlocker(std::string message);
 
 // Performs one command: posts its events or writes its dump. False with the
-// reason in `error` when a screenshot cannot be written.
+// reason in `error` when a screenshot or a dump cannot be written.
 bool ExecuteScriptCommand(const ScriptCommand& command, std::string& error);
 
 // The input pump (platform::SetInputPump): executes lines until one has

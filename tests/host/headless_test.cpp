@@ -286,6 +286,32 @@ TEST_F(HeadlessTest, BadLineEndsTheProgramAndExitsWithTwo) {
   }
 }
 
+// Dumps into a pipe nobody reads: the line fails and the program still ends
+// through its normal end, rather than the process dying of SIGPIPE.
+TEST_F(HeadlessTest, DumpIntoAClosedPipeFailsItsLine) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  close(out[0]);
+  std::fflush(stdout);
+  const int saved = dup(1);
+  dup2(out[1], 1);
+  close(out[1]);
+  testing::internal::CaptureStderr();
+  const int status = RunHeadless(ProbeProgram, [&] {
+    HostOptions options;
+    options.script = WriteScript("move 3 3\ndump pointer\nmove 4 4\n");
+    return options;
+  }());
+  const std::string err = testing::internal::GetCapturedStderr();
+  dup2(saved, 1);
+  close(saved);
+  std::clearerr(stdout);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(err, "script line 2: cannot write the dump: Broken pipe: dump pointer\n");
+  ASSERT_FALSE(probe.states.empty());
+  EXPECT_EQ(probe.states.back().column, 3);
+}
+
 TEST_F(HeadlessTest, ScreenshotsAreWrittenAndBlockedWithoutAFont) {
   const std::string path = testing::TempDir() + "headless_shot.png";
   std::remove(path.c_str());

@@ -46,14 +46,20 @@ struct Cell {
   std::uint8_t ch = 0, attribute = 0;
 };
 
+// The tabulon program of this build: in TABULON_BINARY_DIR when set, else
+// at the top of the build tree, two folders above this test (tests/host/).
+fs::path TabulonBinary() {
+  if (const char* binary_dir = std::getenv("TABULON_BINARY_DIR")) return fs::path(binary_dir) / "tabulon";
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "tabulon";
+}
+
 class CalculatorScreenshot : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/tabulon-calculator-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    const char* binary_dir = std::getenv("TABULON_BINARY_DIR");
-    binary_ = fs::path(binary_dir ? binary_dir : ".") / "tabulon";
+    binary_ = TabulonBinary();
     ASSERT_TRUE(fs::exists(binary_)) << binary_ << " is missing: build the tabulon target first";
   }
   void TearDown() override { fs::remove_all(dir_); }

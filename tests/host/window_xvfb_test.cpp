@@ -258,6 +258,76 @@ TEST_F(WindowHostUnderXvfb, SignalsEndTheProgramThroughItsNormalEnd) {
   }
 }
 
+// The tabulon program of this build: in TABULON_BINARY_DIR when set, else
+// at the top of the build tree, two folders above this test (tests/host/).
+fs::path TabulonBinary() {
+  if (const char* binary_dir = std::getenv("TABULON_BINARY_DIR")) return fs::path(binary_dir) / "tabulon";
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "tabulon";
+}
+
+// The calculator itself: a script in the window draws what the headless
+// host draws, and SIGTERM runs the calculator's normal end, which removes
+// its swap file DISPLAY.SWP from the working directory.
+class CalculatorUnderXvfb : public WindowHostUnderXvfb {
+ protected:
+  void SetUp() override {
+    WindowHostUnderXvfb::SetUp();
+    binary_ = TabulonBinary();
+    ASSERT_TRUE(fs::exists(binary_)) << binary_ << " is missing: build the tabulon target first";
+  }
+
+  // Runs `command` (a shell line) in the scratch directory under xvfb-run;
+  // retried while the server cannot start.
+  pid_t StartShell(const std::string& command) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (chdir(dir_.c_str()) != 0) _exit(127);
+    freopen((dir_ / "stderr").c_str(), "w", stderr);
+    execl(kXvfbRun, kXvfbRun, "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp", "/bin/sh", "-c", command.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  fs::path binary_;
+};
+
+TEST_F(CalculatorUnderXvfb, AScriptInTheWindowDrawsWhatTheHeadlessHostDraws) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  WriteFile(dir_ / "window.script", "click 20 6\nmove 41 6\nwait 200\nscreenshot window.png\ndump row 3 40 44\n");
+  WriteFile(dir_ / "headless.script", "click 20 6\nmove 41 6\nwait 200\nscreenshot headless.png\n");
+  int status = 1;
+  for (int attempt = 0; attempt < 3 && status == 1; ++attempt)
+    status = Wait(StartShell("exec " + binary_.string() + " --window --script window.script > window.out"));
+  ASSERT_EQ(status, 0) << ReadFile(dir_ / "stderr");
+  const std::string headless = "cd " + dir_.string() + " && " + binary_.string() + " --script headless.script > /dev/null";
+  ASSERT_EQ(std::system(headless.c_str()), 0);
+  Png window, alone;
+  ASSERT_TRUE(ReadPng((dir_ / "window.png").string(), window));
+  ASSERT_TRUE(ReadPng((dir_ / "headless.png").string(), alone));
+  EXPECT_TRUE(window.rgb == alone.rgb);
+  EXPECT_EQ(ReadFile(dir_ / "window.out").substr(0, 6), "   7.\n") << "the click on the 7 key reached the calculator";
+}
+
+TEST_F(CalculatorUnderXvfb, SigtermRunsTheCalculatorsNormalEnd) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  int status = 1;
+  bool had_swap_file = false;
+  for (int attempt = 0; attempt < 3 && status == 1; ++attempt) {
+    fs::remove(dir_ / "pid");
+    const pid_t runner = StartShell("echo $$ > pid; exec " + binary_.string() + " --window");
+    for (int i = 0; i < 300 && !fs::exists(dir_ / "DISPLAY.SWP"); ++i) std::this_thread::sleep_for(50ms);
+    had_swap_file = fs::exists(dir_ / "DISPLAY.SWP");
+    std::this_thread::sleep_for(300ms);  // into the main loop, waiting for events
+    std::istringstream pid_text(ReadFile(dir_ / "pid"));
+    pid_t child = 0;
+    if (had_swap_file && (pid_text >> child)) kill(child, SIGTERM);
+    status = Wait(runner);
+  }
+  EXPECT_TRUE(had_swap_file) << "the calculator started";
+  EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(dir_ / "stderr");
+  EXPECT_FALSE(fs::exists(dir_ / "DISPLAY.SWP")) << "the normal end removes the swap file";
+}
+
 TEST_F(WindowHostUnderXvfb, WithoutADisplayFailsClearlyWithStatusTwo) {
   EXPECT_EQ(Wait(Start("", false)), 2);
   EXPECT_NE(ReadFile(dir_ / "stderr").find("no display for the window"), std::string::npos)

@@ -220,6 +220,10 @@ int HostMain(int argc, const char* const* argv, const ProgramInfo& info) {
       return 2;
     case CommandLineAction::kRun: break;
   }
+  if (!info.entry) {
+    std::fprintf(stderr, "%s: no program to run\n", info.name);
+    return 2;
+  }
   return RunPlan(info.entry, plan);
 }
 

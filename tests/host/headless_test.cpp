@@ -331,14 +331,24 @@ TEST_F(HeadlessTest, ScreenshotsAreWrittenAndBlockedWithoutAFont) {
   EXPECT_FALSE(std::ifstream(path + ".2").good());
 }
 
-TEST_F(HeadlessTest, MissingScriptIsAnErrorBeforeTheProgramRuns) {
-  HostOptions options;
-  options.script = testing::TempDir() + "no_such_script.txt";
-  const RunResult run = Capture([&] { return RunHeadless(ProbeProgram, options); });
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "cannot open the script " + options.script + ": No such file or directory\n");
-  EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(probe.states.empty());
+TEST_F(HeadlessTest, UnreadableScriptIsAnErrorBeforeTheProgramRuns) {
+  const std::string missing = testing::TempDir() + "no_such_script.txt";
+  const std::string directory = testing::TempDir();
+  const struct {
+    std::string path, message;
+  } cases[] = {
+      {missing, "cannot open the script " + missing + ": No such file or directory\n"},
+      {directory, "cannot read the script " + directory + ": it is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    HostOptions options;
+    options.script = c.path;
+    const RunResult run = Capture([&] { return RunHeadless(ProbeProgram, options); });
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(probe.states.empty());
+  }
 }
 
 // A program that waits in the keyboard BIOS makes no driver polls: a wait

@@ -1,0 +1,93 @@
+#include "host/terminal_bridge.h"
+
+#include <algorithm>
+
+#include "host/cp437.h"
+#include "host/terminal_screen.h"
+#include "platform/input.h"
+#include "platform/memory.h"
+#include "platform/mouse.h"
+#include "platform/video.h"
+
+namespace tabulon::host {
+namespace {
+
+constexpr std::uint32_t kMaxBellsPerFrame = 3;
+constexpr char kBell = '\a';
+constexpr int kDriverUnitsPerCell = 8;
+
+void AppendBells(TerminalBridge& bridge, std::string& out) {
+  const std::uint32_t bells = platform::Video().bells;
+  const std::uint32_t rung = bells - bridge.bells_seen;
+  for (std::uint32_t i = 0; i < rung && i < kMaxBellsPerFrame; ++i) out += kBell;
+  bridge.bells_seen = bells;
+}
+
+void PostMouse(TerminalBridge& bridge, const TerminalEvent& event) {
+  if (bridge.too_small) return;  // no screen to point at
+  const int column = std::clamp(event.column - bridge.renderer.origin_x, 1, kScreenColumns);
+  const int row = std::clamp(event.row - bridge.renderer.origin_y, 1, kScreenRows);
+  platform::InputEvent input;
+  input.x = static_cast<std::uint16_t>((column - 1) * kDriverUnitsPerCell);
+  input.y = static_cast<std::uint16_t>((row - 1) * kDriverUnitsPerCell);
+  if (input.x != bridge.last_x || input.y != bridge.last_y) platform::PostInput(input);
+  bridge.last_x = input.x;
+  bridge.last_y = input.y;
+  for (std::uint8_t bit : {kButtonLeft, kButtonRight, kButtonMiddle}) {
+    if (!((event.released | event.pressed) & bit)) continue;
+    input.kind = (event.released & bit) ? platform::InputEvent::Kind::kRelease : platform::InputEvent::Kind::kPress;
+    input.button = static_cast<platform::MouseButton>(bit);
+    platform::PostInput(input);
+  }
+}
+
+void PostKey(std::uint8_t scan, std::uint8_t ch) {
+  platform::InputEvent input;
+  input.kind = platform::InputEvent::Kind::kKey;
+  input.scan = scan;
+  input.ch = ch;
+  platform::PostInput(input);
+}
+
+// A non-ASCII character typed: its code page 437 code, if it has one.
+void PostText(char32_t code_point) {
+  for (int code = 0x80; code < 0x100; ++code) {
+    if (Cp437ToUnicode(static_cast<std::uint8_t>(code)) != code_point) continue;
+    PostKey(0, static_cast<std::uint8_t>(code));
+    return;
+  }
+}
+
+}  // namespace
+
+void BuildFrame(TerminalBridge& bridge, std::string& out) {
+  const platform::VideoState& video = platform::Video();
+  // Without the standard glyphs every code is shown by its own character.
+  UpdateGlyphTable(bridge.glyphs, bridge.have_standard_font ? video.font : platform::StandardFont(),
+                   platform::StandardFont());
+  ScreenSource source;
+  source.page = platform::ColorTextPage();
+  source.glyphs = bridge.glyphs.of;
+  source.colors = MapPalette(video.palette, bridge.color_mode);
+  source.blink = video.blink;
+  source.pointer_visible = platform::PointerVisible();
+  source.pointer_column = platform::PointerColumn();
+  source.pointer_row = platform::PointerRow();
+  ComposeScreen(source, bridge.image);
+  CursorRequest cursor;
+  cursor.visible = platform::HardwareCursor().visible;
+  cursor.column = video.cursor_column + 1;
+  cursor.row = video.cursor_row + 1;
+  AppendBells(bridge, out);
+  if (!bridge.too_small) RenderFrame(bridge.renderer, bridge.image, cursor, out);
+}
+
+void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>& events) {
+  for (const TerminalEvent& event : events) {
+    if (event.kind == TerminalEvent::Kind::kMouse) PostMouse(bridge, event);
+    if (event.kind == TerminalEvent::Kind::kText) PostText(event.code_point);
+    if (event.kind == TerminalEvent::Kind::kKey) PostKey(event.scan, event.ch);
+  }
+}
+
+}  // namespace tabulon::host

@@ -1,0 +1,40 @@
+// Between the emulated PC and the terminal: the frame the terminal should be
+// sent for what the machine shows now, and the driver input for what the
+// terminal reported. No I/O here: the terminal host writes the frame and
+// reads the reports; benchmarks and tests drive the same path directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/terminal_colors.h"
+#include "host/terminal_glyphs.h"
+#include "host/terminal_input.h"
+#include "host/terminal_output.h"
+
+namespace tabulon::host {
+
+struct TerminalBridge {
+  ColorMode color_mode = ColorMode::kTrueColor;
+  bool have_standard_font = false;  // redefined glyphs can be recognised against it
+  bool too_small = false;           // the terminal cannot show the screen: no frames, no pointing
+  RendererState renderer;
+  GlyphTable glyphs;
+  ScreenImage image;
+  std::uint32_t bells_seen = 0;
+  int last_x = -1, last_y = -1;     // the pointer position last posted, driver units
+};
+
+// Appends the bytes that bring the terminal up to the machine's screen:
+// the bells rung since the last frame, then the changed cells and the cursor.
+void BuildFrame(TerminalBridge& bridge, std::string& out);
+
+// Posts the program's input for decoded terminal events: pointer moves (the
+// terminal cell mapped onto the centred screen and clamped to it, posted
+// only when the cell changes), then each button released and pressed there;
+// keys as they are; other characters as their code page 437 code when they
+// have one.
+void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>& events);
+
+}  // namespace tabulon::host

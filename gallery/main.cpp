@@ -1,0 +1,24 @@
+// The tabulon-gallery executable: every widget kind of the toolkit in the
+// host the command line chooses (headless with --script).
+#include <string>
+
+#include "gallery/gallery.h"
+#include "host/frontend.h"
+
+namespace {
+
+const std::string kVersionText = std::string(tabulon::kGalleryTitle) + "\n" + std::string(tabulon::kGalleryVersion);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tabulon::host::ProgramInfo info;
+  info.name = "tabulon-gallery";
+  info.version_text = kVersionText.c_str();
+  info.summary =
+      "A gallery of the Tabulon toolkit's widgets on the text screen of an emulated PC:\n"
+      "labels, push buttons, check boxes, radio buttons, input lines, a list box,\n"
+      "gauges and a paged list. A right click opens the menu to quit.";
+  info.entry = tabulon::RunGallery;
+  return tabulon::host::HostMain(argc, argv, info);
+}

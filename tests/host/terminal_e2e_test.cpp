@@ -33,6 +33,7 @@ namespace {
 constexpr int kTimeoutMs = 10000;
 
 struct Launch {
+  std::string program = TERMINAL_TEST_PROGRAM;
   std::vector<std::string> args;
   std::vector<std::string> env = {"TERM=xterm-256color", "COLORTERM=truecolor"};
   int columns = 100, rows = 30;
@@ -135,6 +136,17 @@ class PtyTerminal {
     return {color.rgb.red, color.rgb.green, color.rgb.blue};
   }
 
+  // Where an ASCII text first shows (0-based row and column), or {-1, -1}.
+  VTermPos Find(const std::string& text) const {
+    for (int row = 0; row < rows_; ++row) {
+      std::u32string cells;
+      for (int column = 0; column < columns_; ++column) cells += Cell(row, column).chars[0];
+      const std::size_t at = cells.find(std::u32string(text.begin(), text.end()));
+      if (at != std::u32string::npos) return VTermPos{row, static_cast<int>(at)};
+    }
+    return VTermPos{-1, -1};
+  }
+
   VTermPos Cursor() const {
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
@@ -167,7 +179,7 @@ class PtyTerminal {
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     ::unsetenv("COLORTERM");
     for (const std::string& setting : launch.env) ::putenv(const_cast<char*>(setting.c_str()));
-    std::vector<char*> argv = {const_cast<char*>(TERMINAL_TEST_PROGRAM)};
+    std::vector<char*> argv = {const_cast<char*>(launch.program.c_str())};
     for (const std::string& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
@@ -457,6 +469,90 @@ TEST_F(TerminalEndToEndTest, NoTerminalOrADumbOneIsRefused) {
   EXPECT_NE(message.find("not a terminal"), std::string::npos) << message;
   EXPECT_NE(message.find("--script"), std::string::npos) << message;
 }
+
+#ifdef TABULON_PROGRAM
+// The calculator itself in the terminal.
+class CalculatorInTerminalTest : public TerminalEndToEndTest {
+ protected:
+  void StartCalculator(PtyTerminal& terminal, std::vector<std::string> args = {}) {
+    Launch launch;
+    launch.program = TABULON_PROGRAM;
+    launch.args = std::move(args);
+    terminal.Start(launch, directory_);
+  }
+  // Clicks the middle of a key's label (terminal cells are 0-based, reports 1-based).
+  void ClickText(PtyTerminal& terminal, const std::string& label, int button = 0) {
+    const VTermPos at = terminal.Find(label);
+    ASSERT_GE(at.row, 0) << label;
+    const int column = at.col + 1 + static_cast<int>(label.size()) / 2, row = at.row + 1;
+    terminal.Send(Sgr(button, column, row) + Sgr(button, column, row, true));
+  }
+  void TearDown() override {
+    ::unlink((directory_ + "/DISPLAY.SWP").c_str());
+    TerminalEndToEndTest::TearDown();
+  }
+  void ExpectRestored(const PtyTerminal& terminal) {
+    EXPECT_FALSE(terminal.altscreen);
+    EXPECT_TRUE(terminal.cursor_visible);
+    EXPECT_EQ(terminal.mouse, VTERM_PROP_MOUSE_NONE);
+    EXPECT_EQ(terminal.CurrentModes().c_lflag, terminal.InitialModes().c_lflag);
+    EXPECT_FALSE(Exists("DISPLAY.SWP"));
+  }
+};
+
+TEST_F(CalculatorInTerminalTest, DigitsByMouseThenTheOffKey) {
+  PtyTerminal terminal;
+  StartCalculator(terminal);
+  ASSERT_TRUE(terminal.WaitForText(2, "Tabulon")) << terminal.Output();
+  ASSERT_TRUE(terminal.WaitForText(4, "0."));
+  EXPECT_NE(terminal.Row(7).find("\u221A"), std::string::npos) << "the square-root key's radical sign";
+  EXPECT_NE(terminal.Row(16).find("x\u00B2"), std::string::npos) << "the square key's raised 2";
+  EXPECT_TRUE(Exists("DISPLAY.SWP"));
+  ClickText(terminal, "7");
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 7.") != std::string::npos; })) << terminal.Row(4);
+  ClickText(terminal, "8");
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 78.") != std::string::npos; })) << terminal.Row(4);
+  ClickText(terminal, "OFF");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+  ExpectRestored(terminal);
+  EXPECT_EQ(terminal.Row(0), "") << "the end's mode set leaves nothing to read";
+}
+
+TEST_F(CalculatorInTerminalTest, EndingSignalsInsideTheMenuAndATip) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    bool menu;  // else a hover tip
+  };
+  for (const Case& c : {Case{"SIGTERM in the menu", SIGTERM, true}, Case{"SIGHUP in a tip", SIGHUP, false}}) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal terminal;
+    StartCalculator(terminal);
+    ASSERT_TRUE(terminal.WaitForText(4, "0."));
+    if (c.menu) {
+      terminal.Send(Sgr(2, 40, 20) + Sgr(2, 40, 20, true));
+      ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Find("Shut Program").row >= 0; }));
+    } else {
+      const VTermPos box = terminal.Find("Use vivid colors");
+      ASSERT_GE(box.row, 0);
+      terminal.Send(Sgr(35, box.col + 3, box.row + 1));
+      ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Find("Switch between vivid").row >= 0; }));
+    }
+    terminal.Signal(c.signal_number);
+    EXPECT_EQ(terminal.WaitExit(), 128 + c.signal_number);
+    ExpectRestored(terminal);
+  }
+}
+
+TEST_F(CalculatorInTerminalTest, WithoutAMouseTheMessageStaysReadable) {
+  PtyTerminal terminal;
+  StartCalculator(terminal, {"--no-mouse"});
+  EXPECT_EQ(terminal.WaitExit(), 0);
+  ExpectRestored(terminal);
+  EXPECT_EQ(terminal.Row(0), "Tabulon");
+  EXPECT_EQ(terminal.Row(2), "This program requires a mouse.");
+}
+#endif
 
 }  // namespace
 }  // namespace tabulon::host

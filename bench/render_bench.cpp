@@ -1,11 +1,20 @@
 // The VGA renderer's cost: one full 720 x 400 frame next to a plain memset
 // of the same 720 x 400 x 4 bytes, one changed cell row, the per-poll
 // capture and comparison the window host makes, and a screenshot's PNG.
+// Last, when xvfb-run and the tabulon program are there, the CPU that the
+// idle calculator in its window uses over 5 s of wall time.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/host.h"
@@ -111,6 +120,68 @@ void BM_WriteScreenshot(benchmark::State& state) {
   unlink(path.c_str());
 }
 BENCHMARK(BM_WriteScreenshot)->Unit(benchmark::kMillisecond);
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Nanoseconds of CPU that all threads of a process have used.
+double CpuNanoseconds(pid_t pid) {
+  double total = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "schedstat");
+    double ns = 0;
+    if (in >> ns) total += ns;
+  }
+  return total;
+}
+
+// Starts `tabulon --window` under xvfb-run in `dir`; its process id is
+// written to dir/pid.
+pid_t StartIdleCalculator(const fs::path& dir, const fs::path& tabulon) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (chdir(dir.c_str()) != 0) _exit(127);
+  const std::string command = "echo $$ > pid; exec " + tabulon.string() + " --window > /dev/null 2>&1";
+  execl("/usr/bin/xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp", "/bin/sh", "-c",
+        command.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+void BM_WindowIdleCpu(benchmark::State& state) {
+  const fs::path tabulon = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tabulon";
+  if (access("/usr/bin/xvfb-run", X_OK) != 0 || !fs::exists(tabulon)) {
+    state.SkipWithError("needs /usr/bin/xvfb-run and the tabulon program beside bench/");
+    return;
+  }
+  char pattern[] = "/tmp/tabulon-idle-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const pid_t runner = StartIdleCalculator(dir, tabulon);
+  for (int i = 0; i < 200 && !fs::exists(dir / "DISPLAY.SWP"); ++i) std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(1s);  // past start-up, into the main loop's wait
+  pid_t calculator = 0;
+  std::ifstream(dir / "pid") >> calculator;
+  if (calculator <= 0 || !fs::exists(dir / "DISPLAY.SWP")) {
+    state.SkipWithError("the calculator did not start in its window");
+    kill(runner, SIGTERM);
+    waitpid(runner, nullptr, 0);
+    fs::remove_all(dir);
+    return;
+  }
+  double percent = -1;
+  for (auto _ : state) {
+    const double before = CpuNanoseconds(calculator);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(5s);
+    const double wall = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    percent = (CpuNanoseconds(calculator) - before) * 100 / wall;
+  }
+  kill(calculator, SIGTERM);
+  waitpid(runner, nullptr, 0);
+  fs::remove_all(dir);
+  state.counters["cpu_percent"] = percent;
+}
+BENCHMARK(BM_WindowIdleCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -46,7 +47,7 @@ Bytes Psf2(int count, bool table, int height = 16, int width = 8) {
 class ConsoleFontTest : public testing::Test {
  protected:
   std::string Write(const Bytes& data, bool compress = true) {
-    const std::string path = testing::TempDir() + "font_test_" + std::to_string(files_++) + ".psf.gz";
+    const std::string path = testing::TempDir() + "font_test_" + std::to_string(getpid()) + "_" + std::to_string(files_++) + ".psf.gz";
     if (compress) {
       gzFile f = gzopen(path.c_str(), "wb");
       gzwrite(f, data.data(), unsigned(data.size()));
@@ -56,9 +57,14 @@ class ConsoleFontTest : public testing::Test {
       std::fwrite(data.data(), 1, data.size(), f);
       std::fclose(f);
     }
+    written_.push_back(path);
     return path;
   }
+  void TearDown() override {
+    for (const std::string& path : written_) std::remove(path.c_str());
+  }
   int files_ = 0;
+  std::vector<std::string> written_;
   FontGlyphs glyphs = {};
   std::string error;
 };

@@ -118,6 +118,12 @@ void ProbeProgram() {
 
 // ---------------------------------------------------------------------------
 
+// A name of this process's own in the temporary directory: ctest runs each
+// test as a process of its own, side by side.
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "headless_" + std::to_string(getpid()) + "_" + name;
+}
+
 struct RunResult {
   int status;
   std::string out, err;
@@ -126,11 +132,15 @@ struct RunResult {
 class HeadlessTest : public testing::Test {
  protected:
   void SetUp() override { probe = ProbeState(); }
-  void TearDown() override { ResetScript(); }
+  void TearDown() override {
+    ResetScript();
+    for (const std::string& path : written_) std::remove(path.c_str());
+  }
 
   std::string WriteScript(const std::string& text) {
-    const std::string path = testing::TempDir() + "headless_script_" + std::to_string(files_++) + ".txt";
+    const std::string path = TempPath("script_" + std::to_string(files_++) + ".txt");
     std::ofstream(path) << text;
+    written_.push_back(path);
     return path;
   }
 
@@ -151,6 +161,7 @@ class HeadlessTest : public testing::Test {
   }
 
   int files_ = 0;
+  std::vector<std::string> written_;
 };
 
 
@@ -313,8 +324,8 @@ TEST_F(HeadlessTest, DumpIntoAClosedPipeFailsItsLine) {
 }
 
 TEST_F(HeadlessTest, ScreenshotsAreWrittenAndBlockedWithoutAFont) {
-  const std::string path = testing::TempDir() + "headless_shot.png";
-  std::remove(path.c_str());
+  const std::string path = TempPath("shot.png");
+  written_.push_back(path);
   const RunResult run = RunFile("move 4 4\nscreenshot " + path + "\n");
   ASSERT_EQ(run.status, 0) << run.err;
   std::ifstream png(path, std::ios::binary);

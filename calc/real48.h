@@ -79,21 +79,28 @@ inline constexpr Real48 kRealEight = Real48::FromWords(0x0084, 0x0000, 0x0000);
 inline constexpr Real48 kRealHundred = Real48::FromWords(0x0087, 0x0000, 0x4800);
 inline constexpr Real48 kRealHundredMillion = Real48::FromWords(0x009B, 0x2000, 0x3EBC);
 
+// Each result is the nearest Real48 to the exact one, half-way cases away
+// from zero. The range is tested on the rounded result: an exponent above
+// 255 is overflow, a magnitude below 2^-128 is zero (no failure). RealDiv
+// tests for a zero divisor before anything else.
 RealResult RealAdd(Real48 a, Real48 b);
 RealResult RealSub(Real48 a, Real48 b);
 RealResult RealMul(Real48 a, Real48 b);
 RealResult RealDiv(Real48 a, Real48 b);
 RealResult RealSqr(Real48 a);
-RealResult RealSqrt(Real48 a);
-RealOrder RealCompare(Real48 a, Real48 b);
+RealResult RealSqrt(Real48 a);  // the nearest Real48 to the exact root
+RealOrder RealCompare(Real48 a, Real48 b);  // any two zeros are equal
 
 Real48 RealFromInt(std::int32_t i);
 IntResult RealTrunc(Real48 a);
 IntResult RealRound(Real48 a);
 
 // Fixed-point text with `decimals` decimals (0 to 11; more acts as 11, fewer than 0 as 0).
+// Built from the first 12 digits of the exact decimal expansion.
 PString RealToFixedText(Real48 a, int decimals);
 // The nearest Real48 to a decimal numeral of any length (leading blanks skipped).
+// Digits with at most one point; no sign, no exponent. A numeral beyond the
+// largest Real48 is no number: value 0, position 1. Positions past 65535 read 65535.
 RealTextValue RealFromText(const PString& text);
 RealTextValue RealFromText(std::string_view text);
 

@@ -118,14 +118,15 @@ TEST(Real48Sqrt, EdgeCases) {
 }
 
 // The correctly rounded root of 3 lies below sqrt(3), so squaring it and
-// taking 3 away leaves a tiny negative number (a root one unit high would
-// leave a positive one).
+// taking 3 away leaves a tiny negative number, shown as '-0.' (a root one
+// unit high, where a Newton iteration can end, would leave a positive one).
 TEST(Real48Sqrt, RootOfThreeSquaredIsBelowThree) {
   Real48 root = RealSqrt(Int(3)).value;
   RealResult diff = RealSub(RealSqr(root).value, Int(3));
   ASSERT_TRUE(diff.ok());
   EXPECT_EQ(RealCompare(diff.value, Real48{}), RealOrder::kLess);
   EXPECT_LT(diff.value.bytes[0], 129 - 30);
+  EXPECT_EQ(RealToFixedText(diff.value, 10).Str(), "-0.0000000000");
 }
 
 TEST(Real48Compare, OrdersBySignThenMagnitude) {

@@ -78,8 +78,7 @@ TEST(Real48Exact, CompareFollowsTheExactOrder) {
 TEST(Real48Exact, SquareRootIsTheNearestReal) {
   std::mt19937_64 rng(3);
   for (int i = 0; i < 20000; ++i) {
-    Real48 a = exact::RandomReal(rng, 1, 255);
-    a.bytes[5] &= 0x7F;
+    Real48 a = exact::RandomPositiveReal(rng);
     RealResult r = RealSqrt(a);
     ASSERT_TRUE(r.ok() && !r.value.IsZero() && !r.value.IsNegative()) << Hex(a);
     // r is nearest exactly when its rounding interval [lo, hi) holds sqrt(a),

@@ -203,12 +203,13 @@ inline Q Mul(const Q& a, const Q& b) {
   return r;
 }
 
+// a / b for b not zero.
 inline Q Div(const Q& a, const Q& b) {
-  Q r;
-  r.num = Mul(a.num, b.den);
-  r.den = Mul(a.den, b.num);
-  r.neg = (a.neg != b.neg) && !r.num.Zero();
-  return r;
+  Q reciprocal;
+  reciprocal.neg = b.neg;
+  reciprocal.num = b.den;
+  reciprocal.den = b.num;
+  return Mul(a, reciprocal);
 }
 
 // The magnitudes that round to the positive real m x 2^k lie in [Low, High):
@@ -275,6 +276,12 @@ inline Real48 RandomReal(std::mt19937_64& rng, int lo, int hi) {
     case 1: std::fill(r.bytes + 1, r.bytes + 5, 0xFF), r.bytes[5] |= 0x7F; break;
     default: break;
   }
+  return r;
+}
+
+inline Real48 RandomPositiveReal(std::mt19937_64& rng) {
+  Real48 r = RandomReal(rng, 1, 255);
+  r.bytes[5] &= 0x7F;
   return r;
 }
 

@@ -94,8 +94,7 @@ TEST(Real48TextExact, FixedTextFollowsTheExactExpansion) {
 TEST(Real48TextExact, ExactExpansionReadsBackAsTheSameReal) {
   std::mt19937_64 rng(99);
   for (int i = 0; i < 3000; ++i) {
-    Real48 a = exact::RandomReal(rng, 1, 255);
-    a.bytes[5] &= 0x7F;
+    Real48 a = exact::RandomPositiveReal(rng);
     Expansion x = ExactExpansion(a);
     std::string text = x.integer + (x.fraction.empty() ? "" : "." + x.fraction);
     RealTextValue r = RealFromText(std::string_view(text));

@@ -13,7 +13,10 @@ function(tabulon_add_tests dir)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "TABULON_SOURCE_DIR=${CMAKE_SOURCE_DIR};TABULON_BINARY_DIR=${CMAKE_BINARY_DIR}")
+      # One value a property: the discovered tests' properties are a flat
+      # list, so a second "A=B" in ENVIRONMENT would be read as a property name.
+      PROPERTIES ENVIRONMENT "TABULON_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+                 ENVIRONMENT_MODIFICATION "TABULON_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
   endforeach()
 endfunction()
 

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "host/host.h"
 #include "platform/input.h"
 #include "platform/memory.h"
@@ -86,6 +88,13 @@ void DemoProgram() {
   Call(0x33, 0);
   Call(0x33, 1);
   WriteFile(dir / "ready", std::to_string(getpid()) + " " + Env("DISPLAY") + " " + Env("XAUTHORITY"));
+  if (Env("TABULON_WINDOW_CLOSE") == "1") {
+    // What SDL delivers when the window manager closes the last window.
+    SDL_Event quit;
+    std::memset(&quit, 0, sizeof quit);
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
   int presses = 0;
   try {
     for (std::uint16_t held = 0;;) {
@@ -103,7 +112,7 @@ void DemoProgram() {
 TEST(WindowChild, DISABLED_RunsTheDemo) {
   HostOptions options;
   options.window = true;
-  options.scale = 1;
+  options.scale = std::atoi(Env("TABULON_WINDOW_SCALE").c_str());  // 0: fit the display
   options.script = Env("TABULON_WINDOW_SCRIPT");
   const int status = RunWindow(DemoProgram, options);
   std::fflush(nullptr);
@@ -126,17 +135,19 @@ class WindowHostUnderXvfb : public ::testing::Test {
 
   // Starts the child, under xvfb-run when `display`, else with no display at all.
   pid_t Start(const std::string& script, bool display) {
+    const std::string server = "-screen 0 " + screen_ + " -nolisten tcp";
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string filter = std::string("--gtest_filter=") + kChildTest;
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setenv("TABULON_WINDOW_DIR", dir_.c_str(), 1);
     setenv("TABULON_WINDOW_SCRIPT", script.c_str(), 1);
+    setenv("TABULON_WINDOW_SCALE", scale_.c_str(), 1);
+    setenv("TABULON_WINDOW_CLOSE", close_ ? "1" : "0", 1);
     freopen((dir_ / "stdout").c_str(), "w", stdout);
     freopen((dir_ / "stderr").c_str(), "w", stderr);
     if (display) {
-      execl(kXvfbRun, kXvfbRun, "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp", self.c_str(),
-            "--gtest_also_run_disabled_tests", filter.c_str(), static_cast<char*>(nullptr));
+      execl(kXvfbRun, kXvfbRun, "-a", "-s", server.c_str(), self.c_str(), "--gtest_also_run_disabled_tests", filter.c_str(), static_cast<char*>(nullptr));
     } else {
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
@@ -170,7 +181,35 @@ class WindowHostUnderXvfb : public ::testing::Test {
     return static_cast<bool>(ready >> pid >> display >> authority);
   }
 
+  // Starts the child, lists the X server's windows once its program runs,
+  // sends it `signal_number` and returns its exit status.
+  int RunAndSignal(int signal_number, std::string& windows) {
+    fs::remove(dir_ / "ready");
+    fs::remove(dir_ / "ended");
+    int status = 1;
+    for (int attempt = 0; attempt < 3 && status == 1; ++attempt) {
+      const pid_t runner = Start("", true);
+      pid_t child = 0;
+      std::string display, authority;
+      if (!AwaitReady(child, display, authority)) {
+        status = Wait(runner);
+        continue;
+      }
+      const std::string list = dir_ / "windows";
+      const std::string command =
+          "DISPLAY=" + display + " XAUTHORITY=" + authority + " xwininfo -root -tree > " + list + " 2>&1";
+      EXPECT_EQ(std::system(command.c_str()), 0);
+      windows = ReadFile(list);
+      kill(child, signal_number);
+      status = Wait(runner);
+    }
+    return status;
+  }
+
   fs::path dir_;
+  std::string screen_ = "1024x768x24";  // the virtual screen
+  std::string scale_ = "1";             // --scale; 0 fits the screen
+  bool close_ = false;                  // the program closes its window at once
 };
 
 struct Png {
@@ -231,31 +270,29 @@ TEST_F(WindowHostUnderXvfb, ABadScriptLineEndsTheProgramWithStatusTwo) {
 TEST_F(WindowHostUnderXvfb, SignalsEndTheProgramThroughItsNormalEnd) {
   if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
   for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
-    fs::remove(dir_ / "ready");
-    fs::remove(dir_ / "ended");
-    int status = 1;
     std::string windows;
-    for (int attempt = 0; attempt < 3 && status == 1; ++attempt) {
-      const pid_t runner = Start("", true);
-      pid_t child = 0;
-      std::string display, authority;
-      if (!AwaitReady(child, display, authority)) {
-        status = Wait(runner);
-        continue;
-      }
-      const std::string list = dir_ / "windows";
-      const std::string command =
-          "DISPLAY=" + display + " XAUTHORITY=" + authority + " xwininfo -root -tree > " + list + " 2>&1";
-      EXPECT_EQ(std::system(command.c_str()), 0);
-      windows = ReadFile(list);
-      kill(child, signal_number);
-      status = Wait(runner);
-    }
-    EXPECT_EQ(status, 128 + signal_number) << strsignal(signal_number) << ": " << ReadFile(dir_ / "stderr");
+    EXPECT_EQ(RunAndSignal(signal_number, windows), 128 + signal_number)
+        << strsignal(signal_number) << ": " << ReadFile(dir_ / "stderr");
     EXPECT_EQ(ReadFile(dir_ / "ended"), "normal end after 0 presses") << strsignal(signal_number);
     EXPECT_NE(windows.find("\"Tabulon\""), std::string::npos) << windows;
     EXPECT_NE(windows.find("720x400"), std::string::npos) << "scale 1: " << windows;
   }
+}
+
+TEST_F(WindowHostUnderXvfb, TheWindowTakesTheLargestWholeScaleThatFits) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  screen_ = "1600x1200x24";  // room for 2 x 720 by 2 x 400, not for 3 x 720
+  scale_ = "0";
+  std::string windows;
+  EXPECT_EQ(RunAndSignal(SIGTERM, windows), 128 + SIGTERM) << ReadFile(dir_ / "stderr");
+  EXPECT_NE(windows.find("1440x800"), std::string::npos) << windows;
+}
+
+TEST_F(WindowHostUnderXvfb, ClosingTheWindowEndsTheProgramThroughItsNormalEnd) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  close_ = true;
+  EXPECT_EQ(Run(""), 0) << ReadFile(dir_ / "stderr");
+  EXPECT_EQ(ReadFile(dir_ / "ended"), "normal end after 0 presses");
 }
 
 // The tabulon program of this build: in TABULON_BINARY_DIR when set, else
@@ -306,6 +343,16 @@ TEST_F(CalculatorUnderXvfb, AScriptInTheWindowDrawsWhatTheHeadlessHostDraws) {
   ASSERT_TRUE(ReadPng((dir_ / "headless.png").string(), alone));
   EXPECT_TRUE(window.rgb == alone.rgb);
   EXPECT_EQ(ReadFile(dir_ / "window.out").substr(0, 6), "   7.\n") << "the click on the 7 key reached the calculator";
+}
+
+TEST_F(CalculatorUnderXvfb, WhatTheScreenStillSaysIsLeftOnStandardOutput) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  int status = 1;
+  for (int attempt = 0; attempt < 3 && status == 1; ++attempt)
+    status = Wait(StartShell("exec " + binary_.string() + " --window --no-mouse > out"));
+  EXPECT_EQ(status, 0) << ReadFile(dir_ / "stderr");
+  EXPECT_NE(ReadFile(dir_ / "out").find("This program requires a mouse.\n"), std::string::npos)
+      << ReadFile(dir_ / "out");
 }
 
 TEST_F(CalculatorUnderXvfb, SigtermRunsTheCalculatorsNormalEnd) {

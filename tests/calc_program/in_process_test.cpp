@@ -9,18 +9,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "calc/engine.h"
 #include "calc/program/calculator.h"
-#include "calc/program/options.h"
-#include "console/screen_stack.h"
-#include "console/text_screen.h"
-#include "console/video_setup.h"
-#include "fault/fault_reporter.h"
 #include "platform/input.h"
-#include "platform/machine.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
-#include "swapstore/swap_store.h"
+#include "tests/calc_program/program_reset.h"
 #include "toolkit/toolkit.h"
 
 namespace tabulon::testing {
@@ -61,22 +54,7 @@ class InProcess : public ::testing::Test {
     dir_ = pattern;
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    // The previous run's heap was freed wholesale by the run time: its
-    // records are dropped here, not freed again.
-    platform::ResetMachine();
-    Registry() = RegistryState{};
-    ResetColors();
-    ResetWindowState();
-    ResetPopupMenuState();
-    Startup() = StartupState{};
-    ResetSwapStore();
-    ResetFaultReporter();
-    Console() = ConsoleState{};
-    ResetTextScreen();
-    ResetScreenSaveStack();
-    ResetEngineState();
-    ResetCalculatorState();
-    ResetOptionState();
+    ForgetProgramState();
     steps.clear();
     platform::SetInputPump(StepPump);
   }

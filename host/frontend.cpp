@@ -28,12 +28,12 @@ static constexpr HostOptionRecord kHostOptions[] = {
 static_assert(sizeof(kHostOptions) / sizeof(kHostOptions[0]) == 9, "one record per host option");
 
 // Bounds of the numeric options.
-constexpr long kMaxHeapBytes = 16L * 1024 * 1024;
-constexpr long kMaxHoldPolls = 1000000;
-constexpr long kMaxScale = 16;
+constexpr long long kMaxHeapBytes = 16L * 1024 * 1024;
+constexpr long long kMaxHoldPolls = 1000000;
+constexpr long long kMaxScale = 16;
 
 // Pre: none. Grammar: decimal digits only (no sign, no blanks), low..high.
-bool ParseCount(const std::string& text, long low, long high, long& value) {
+bool ParseCount(const std::string& text, long long low, long long high, long long& value) {
   if (text.empty() || text.size() > 12) return false;
   value = 0;
   for (char c : text) {
@@ -43,7 +43,7 @@ bool ParseCount(const std::string& text, long low, long high, long& value) {
   return value >= low && value <= high;
 }
 
-bool SetCount(const std::string& name, const std::string& text, long low, long high, long& value,
+bool SetCount(const std::string& name, const std::string& text, long long low, long long high, long long& value,
               std::string& error) {
   if (ParseCount(text, low, high, value)) return true;
   error = name + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
@@ -53,7 +53,7 @@ bool SetCount(const std::string& name, const std::string& text, long low, long h
 
 bool ApplyHostOption(HostFlag flag, const std::string& name, const std::string& value, HostOptions& options,
                      std::string& error) {
-  long number = 0;
+  long long number = 0;
   switch (flag) {
     case HostFlag::kScript:
       if (value.empty()) error = "--script needs a file name (- for standard input)";
@@ -88,6 +88,8 @@ struct SplitArgument {
   bool has_value = false;
 };
 
+// Pre: none. Grammar: "--name=value" splits at the first '='; anything
+// else is a name alone.
 SplitArgument Split(const std::string& argument) {
   SplitArgument split;
   const std::size_t equals = argument.find('=');

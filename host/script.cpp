@@ -142,7 +142,7 @@ Words SplitWords(std::string_view line) {
 }
 
 // Pre: none. Grammar: digits only, at most ten of them.
-bool ParseNumber(std::string_view word, long& value) {
+bool ParseNumber(std::string_view word, long long& value) {
   if (word.empty() || word.size() > 10) return false;
   value = 0;
   for (char c : word) {
@@ -154,9 +154,9 @@ bool ParseNumber(std::string_view word, long& value) {
 
 std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
 
-bool ParseBounded(std::string_view word, const char* what, long low, long high, int& out,
+bool ParseBounded(std::string_view word, const char* what, long long low, long long high, int& out,
                   std::string& error) {
-  long value = 0;
+  long long value = 0;
   if (!ParseNumber(word, value) || value < low || value > high) {
     error = std::string(what) + " " + Quoted(word) + " is not a number from " + std::to_string(low) +
             " to " + std::to_string(high);
@@ -198,6 +198,8 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
+// Pre: `text` is the rest of the line after "type" and its one blank.
+// Grammar: one or more printable ASCII characters.
 bool ParseType(std::string_view text, ScriptCommand& command, std::string& error) {
   if (text.empty()) {
     error = "type needs a text";
@@ -216,6 +218,7 @@ bool ParseType(std::string_view text, ScriptCommand& command, std::string& error
   return true;
 }
 
+// Pre: `path` is trimmed. Grammar: one or more characters, no control byte.
 bool ParseScreenshot(std::string_view path, ScriptCommand& command, std::string& error) {
   if (path.empty()) {
     error = "screenshot needs a file name";
@@ -232,25 +235,31 @@ bool ParseScreenshot(std::string_view path, ScriptCommand& command, std::string&
   return true;
 }
 
+// Pre: w.word[1] is "row". Grammar: "dump" "row" R C C, the first column
+// not right of the last.
+bool ParseDumpRow(const Words& w, ScriptCommand& command, std::string& error) {
+  if (w.count != 5) {
+    error = "dump row needs a row and two columns";
+    return false;
+  }
+  command.verb = ScriptVerb::kDumpRow;
+  if (!ParseBounded(w.word[2], "row", 1, platform::kScreenRows, command.row, error) ||
+      !ParseBounded(w.word[3], "column", 1, platform::kScreenColumns, command.column, error) ||
+      !ParseBounded(w.word[4], "column", 1, platform::kScreenColumns, command.column2, error)) {
+    return false;
+  }
+  if (command.column > command.column2) {
+    error = "the first column is right of the last";
+    return false;
+  }
+  return true;
+}
+
+// Pre: w.count >= 2 and w.word[0] is "dump".
+// Grammar: "dump" ("text" | "cells" | "pointer") | "dump" "row" R C C.
 bool ParseDump(const Words& w, ScriptCommand& command, std::string& error) {
   const std::string_view what = w.word[1];
-  if (SameWord(what, "row")) {
-    if (w.count != 5) {
-      error = "dump row needs a row and two columns";
-      return false;
-    }
-    command.verb = ScriptVerb::kDumpRow;
-    if (!ParseBounded(w.word[2], "row", 1, platform::kScreenRows, command.row, error) ||
-        !ParseBounded(w.word[3], "column", 1, platform::kScreenColumns, command.column, error) ||
-        !ParseBounded(w.word[4], "column", 1, platform::kScreenColumns, command.column2, error)) {
-      return false;
-    }
-    if (command.column > command.column2) {
-      error = "the first column is right of the last";
-      return false;
-    }
-    return true;
-  }
+  if (SameWord(what, "row")) return ParseDumpRow(w, command, error);
   const struct {
     const char* word;
     ScriptVerb verb;
@@ -289,6 +298,8 @@ static constexpr VerbShape kShapes[] = {
 };
 static_assert(sizeof(kShapes) / sizeof(kShapes[0]) == 9, "every verb with fixed words");
 
+// Pre: w.word[0] is shape.word. Grammar: the verb and its arguments as the
+// shape's usage shows.
 bool ParseShaped(const VerbShape& shape, const Words& w, ScriptCommand& command, std::string& error) {
   const bool missing = w.count < (shape.arguments >= 0 ? shape.arguments + 1 : 2);
   const bool extra = shape.arguments >= 0 && (w.count > shape.arguments + 1 || w.more);

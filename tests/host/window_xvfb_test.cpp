@@ -87,7 +87,13 @@ void DemoProgram() {
   DemoScreen();
   Call(0x33, 0);
   Call(0x33, 1);
-  WriteFile(dir / "ready", std::to_string(getpid()) + " " + Env("DISPLAY") + " " + Env("XAUTHORITY"));
+  // The window host's one window has SDL's first window id.
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  int width = 0, height = 0;
+  if (window) SDL_GetWindowSize(window, &width, &height);
+  const std::string title = window ? SDL_GetWindowTitle(window) : "none";
+  WriteFile(dir / "ready", std::to_string(getpid()) + " " + Env("DISPLAY") + " " + Env("XAUTHORITY") + " " + title +
+                               " " + std::to_string(width) + "x" + std::to_string(height));
   if (Env("TABULON_WINDOW_CLOSE") == "1") {
     // What SDL delivers when the window manager closes the last window.
     SDL_Event quit;
@@ -173,17 +179,21 @@ class WindowHostUnderXvfb : public ::testing::Test {
     return status;
   }
 
-  // The child's process id and display, once its program has started.
-  bool AwaitReady(pid_t& pid, std::string& display, std::string& authority) {
+  // The child's process id, display and window, once its program has started.
+  bool AwaitReady(pid_t& pid, std::string& display, std::string& authority, std::string& window) {
     for (int i = 0; i < 300 && !fs::exists(dir_ / "ready"); ++i) std::this_thread::sleep_for(50ms);
     std::this_thread::sleep_for(100ms);  // the file is written in one go; let it close
     std::istringstream ready(ReadFile(dir_ / "ready"));
-    return static_cast<bool>(ready >> pid >> display >> authority);
+    std::string title, size;
+    if (!(ready >> pid >> display >> authority >> title >> size)) return false;
+    window = title + " " + size;
+    return true;
   }
 
-  // Starts the child, lists the X server's windows once its program runs,
-  // sends it `signal_number` and returns its exit status.
-  int RunAndSignal(int signal_number, std::string& windows) {
+  // Starts the child, notes its window once its program runs (as SDL made
+  // it, and as the X server lists it where xwininfo is installed), sends it
+  // `signal_number` and returns its exit status.
+  int RunAndSignal(int signal_number, std::string& window, std::string& server_windows) {
     fs::remove(dir_ / "ready");
     fs::remove(dir_ / "ended");
     int status = 1;
@@ -191,15 +201,14 @@ class WindowHostUnderXvfb : public ::testing::Test {
       const pid_t runner = Start("", true);
       pid_t child = 0;
       std::string display, authority;
-      if (!AwaitReady(child, display, authority)) {
+      if (!AwaitReady(child, display, authority, window)) {
         status = Wait(runner);
         continue;
       }
       const std::string list = dir_ / "windows";
-      const std::string command =
-          "DISPLAY=" + display + " XAUTHORITY=" + authority + " xwininfo -root -tree > " + list + " 2>&1";
-      EXPECT_EQ(std::system(command.c_str()), 0);
-      windows = ReadFile(list);
+      const std::string command = "command -v xwininfo > /dev/null && DISPLAY=" + display +
+                                  " XAUTHORITY=" + authority + " xwininfo -root -tree > " + list + " 2>&1";
+      server_windows = std::system(command.c_str()) == 0 ? ReadFile(list) : "";
       kill(child, signal_number);
       status = Wait(runner);
     }
@@ -270,12 +279,15 @@ TEST_F(WindowHostUnderXvfb, ABadScriptLineEndsTheProgramWithStatusTwo) {
 TEST_F(WindowHostUnderXvfb, SignalsEndTheProgramThroughItsNormalEnd) {
   if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
   for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
-    std::string windows;
-    EXPECT_EQ(RunAndSignal(signal_number, windows), 128 + signal_number)
+    std::string window, server_windows;
+    EXPECT_EQ(RunAndSignal(signal_number, window, server_windows), 128 + signal_number)
         << strsignal(signal_number) << ": " << ReadFile(dir_ / "stderr");
     EXPECT_EQ(ReadFile(dir_ / "ended"), "normal end after 0 presses") << strsignal(signal_number);
-    EXPECT_NE(windows.find("\"Tabulon\""), std::string::npos) << windows;
-    EXPECT_NE(windows.find("720x400"), std::string::npos) << "scale 1: " << windows;
+    EXPECT_EQ(window, "Tabulon 720x400") << "scale 1";
+    if (!server_windows.empty()) {
+      EXPECT_NE(server_windows.find("\"Tabulon\""), std::string::npos) << server_windows;
+      EXPECT_NE(server_windows.find("720x400"), std::string::npos) << server_windows;
+    }
   }
 }
 
@@ -283,9 +295,9 @@ TEST_F(WindowHostUnderXvfb, TheWindowTakesTheLargestWholeScaleThatFits) {
   if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
   screen_ = "1600x1200x24";  // room for 2 x 720 by 2 x 400, not for 3 x 720
   scale_ = "0";
-  std::string windows;
-  EXPECT_EQ(RunAndSignal(SIGTERM, windows), 128 + SIGTERM) << ReadFile(dir_ / "stderr");
-  EXPECT_NE(windows.find("1440x800"), std::string::npos) << windows;
+  std::string window, server_windows;
+  EXPECT_EQ(RunAndSignal(SIGTERM, window, server_windows), 128 + SIGTERM) << ReadFile(dir_ / "stderr");
+  EXPECT_EQ(window, "Tabulon 1440x800");
 }
 
 TEST_F(WindowHostUnderXvfb, ClosingTheWindowEndsTheProgramThroughItsNormalEnd) {

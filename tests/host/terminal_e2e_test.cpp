@@ -438,6 +438,24 @@ TEST_F(TerminalEndToEndTest, EveryEndRestoresTheTerminal) {
   }
 }
 
+// A program that does not end on the first ending signal is ended by the
+// second one at once, the terminal restored all the same.
+TEST_F(TerminalEndToEndTest, ASecondSignalEndsAProgramThatDoesNotEnd) {
+  PtyTerminal terminal;
+  StartDrawn(terminal);
+  terminal.Send("i");
+  ASSERT_TRUE(terminal.WaitForText(7, "23/105"));
+  terminal.Signal(SIGTERM);
+  terminal.Pump(300);
+  EXPECT_TRUE(terminal.altscreen) << "still running after the first signal";
+  terminal.Signal(SIGTERM);
+  EXPECT_EQ(terminal.WaitExit(), 128 + SIGTERM);
+  EXPECT_FALSE(terminal.altscreen);
+  EXPECT_TRUE(terminal.cursor_visible);
+  EXPECT_EQ(terminal.mouse, VTERM_PROP_MOUSE_NONE);
+  EXPECT_EQ(terminal.CurrentModes().c_lflag, terminal.InitialModes().c_lflag);
+}
+
 TEST_F(TerminalEndToEndTest, NoTerminalOrADumbOneIsRefused) {
   {
     PtyTerminal terminal;
@@ -518,25 +536,42 @@ TEST_F(CalculatorInTerminalTest, DigitsByMouseThenTheOffKey) {
   EXPECT_EQ(terminal.Row(0), "") << "the end's mode set leaves nothing to read";
 }
 
-TEST_F(CalculatorInTerminalTest, EndingSignalsInsideTheMenuAndATip) {
+// Each ending signal in the middle of an operation that keeps control
+// (menu, tip, drag, information box) still ends through the normal end.
+TEST_F(CalculatorInTerminalTest, EndingSignalsInTheMiddleOfAnOperation) {
+  enum class During { kMenu, kTip, kDrag, kInfoBox };
   struct Case {
     const char* name;
     int signal_number;
-    bool menu;  // else a hover tip
+    During during;
   };
-  for (const Case& c : {Case{"SIGTERM in the menu", SIGTERM, true}, Case{"SIGHUP in a tip", SIGHUP, false}}) {
+  const Case cases[] = {{"SIGTERM in the menu", SIGTERM, During::kMenu},
+                        {"SIGHUP in a tip", SIGHUP, During::kTip},
+                        {"SIGTERM in a drag", SIGTERM, During::kDrag},
+                        {"SIGHUP in the information box", SIGHUP, During::kInfoBox}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyTerminal terminal;
     StartCalculator(terminal);
     ASSERT_TRUE(terminal.WaitForText(4, "0."));
-    if (c.menu) {
+    if (c.during == During::kMenu || c.during == During::kInfoBox) {
       terminal.Send(Sgr(2, 40, 20) + Sgr(2, 40, 20, true));
       ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Find("Shut Program").row >= 0; }));
-    } else {
+    }
+    if (c.during == During::kInfoBox) {
+      ClickText(terminal, "Display Program Information");
+      ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Find("Version 1.").row >= 0; }));
+    }
+    if (c.during == During::kTip) {
       const VTermPos box = terminal.Find("Use vivid colors");
       ASSERT_GE(box.row, 0);
       terminal.Send(Sgr(35, box.col + 3, box.row + 1));
       ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Find("Switch between vivid").row >= 0; }));
+    }
+    if (c.during == During::kDrag) {  // the title row held and moved: the window follows
+      const VTermPos title = terminal.Find("Tabulon");
+      terminal.Send(Sgr(0, title.col + 1, title.row + 1) + Sgr(32, title.col + 6, title.row + 3));
+      ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Find("Tabulon").row == title.row + 2; }));
     }
     terminal.Signal(c.signal_number);
     EXPECT_EQ(terminal.WaitExit(), 128 + c.signal_number);

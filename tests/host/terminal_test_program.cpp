@@ -12,7 +12,8 @@
 //   rows 10-25  all 256 codes in many attributes
 // Keys: q ends, f a fatal fault, s a processor fault, c shows the cursor at
 // column 10 row 8, b rings the bell, k turns blinking on, d dumps the screen
-// to screen.bin. A right click ends. The normal end removes swap.tmp, made at
+// to screen.bin, i makes it ignore the host's end request (it never ends
+// then, short of a second signal). A right click ends. The normal end removes swap.tmp, made at
 // the start, as the calculator's end removes its swap file.
 #include <csignal>
 #include <cstdio>
@@ -96,6 +97,7 @@ std::string Where(const RegisterRecord& regs) {
 struct ProgramState {
   std::string keys, states;
   std::uint16_t buttons = 0, x = 0, y = 0;
+  bool ignore_end = false;
 };
 
 // Returns false when the key ends the program.
@@ -117,6 +119,7 @@ bool OnKey(ProgramState& s) {
     case 'b': Call(0x10, 0x0E07); break;
     case 'k': Call(0x10, 0x1003, 0x0001); break;
     case 'd': DumpScreen(); break;
+    case 'i': s.ignore_end = true; break;
     default: break;
   }
   return true;
@@ -142,8 +145,12 @@ bool OnMouse(ProgramState& s, const RegisterRecord& regs) {
 void MainLoop() {
   ProgramState state;
   for (;;) {
-    const RegisterRecord mouse = Call(0x33, 0x0003);
-    if (!OnMouse(state, mouse)) return;
+    try {
+      const RegisterRecord mouse = Call(0x33, 0x0003);
+      if (!OnMouse(state, mouse)) return;
+    } catch (const platform::EndRequest&) {
+      if (!state.ignore_end) throw;
+    }
     const RegisterRecord ready = Call(0x16, 0x0100);
     if (!(ready.Flags & 0x0040) && !OnKey(state)) return;
   }

@@ -5,9 +5,11 @@
 // Input is posted as the host would post it and applied by the mouse driver
 // at its pace (every event held for a few polls). When the queue runs dry
 // while the program keeps polling, the host's pump runs the next scripted
-// step (look at the screen, post more input); with no step left it counts
-// idle polls and finally asks the program to end, so that an operation that
-// never returns fails its test instead of hanging it.
+// step (look at the screen, post more input) once the program has polled
+// idle for a few calls, as a person acts only after the screen has settled;
+// with no step left it counts idle polls and finally asks the program to
+// end, so that an operation that never returns fails its test instead of
+// hanging it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,6 +37,7 @@ namespace tabulon::testing {
 using platform::MouseButton;
 
 inline constexpr long kIdlePumpLimit = 200000;
+inline constexpr long kSettlePolls = 4;
 
 struct HostStep {
   std::function<bool()> ready;  // the step waits until this holds
@@ -44,6 +47,7 @@ struct HostStep {
 struct HostScript {
   std::deque<HostStep> steps;
   long idle_pumps = 0;
+  long settled = 0;  // idle polls since the last step ran
 };
 
 inline HostScript& Script() {
@@ -53,13 +57,16 @@ inline HostScript& Script() {
 
 inline void ScriptPump(bool) {
   HostScript& script = Script();
-  if (!script.steps.empty() && script.steps.front().ready()) {
+  const bool due = !script.steps.empty() && script.settled >= kSettlePolls && script.steps.front().ready();
+  if (due) {
     HostStep step = std::move(script.steps.front());
     script.steps.pop_front();
+    script.settled = 0;
     step.run();
-  } else if (++script.idle_pumps > kIdlePumpLimit) {
-    platform::RequestProgramEnd();
+    return;
   }
+  ++script.settled;
+  if (script.steps.empty() && ++script.idle_pumps > kIdlePumpLimit) platform::RequestProgramEnd();
 }
 
 // Pointer and buttons, as the host posts them.

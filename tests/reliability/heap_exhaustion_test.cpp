@@ -1,0 +1,71 @@
+// Heap exhaustion at every allocation of a calculator session: each run
+// whose N-th heap request is refused ends with the fault reporter's exact
+// two lines and exit code 203, having written nothing outside the text
+// page; and the real executable does the same under a heap limit.
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "calc/program/calculator.h"
+#include "platform/runtime.h"
+#include "tests/reliability/run_program.h"
+#include "tests/reliability/scratch_dir.h"
+#include "tests/reliability/scripted.h"
+
+namespace tabulon::reliability {
+namespace {
+
+// "Fault 203 intercepted at memory location XXXX:XXXX", "Heap overflow error",
+// and nothing else on the screen.
+bool IsHeapReport(const std::string& text) {
+  const std::string head = "Fault 203 intercepted at memory location ";
+  const std::string tail = "\nHeap overflow error\n";
+  if (text.size() != head.size() + 9 + tail.size()) return false;
+  if (text.compare(0, head.size(), head) != 0 || text.compare(head.size() + 9, tail.size(), tail) != 0) return false;
+  const std::string address = text.substr(head.size(), 9);
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    const char c = address[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (i == 4 ? c != ':' : !hex) return false;
+  }
+  return true;
+}
+
+TEST(HeapExhaustion, EveryRefusedRequestOfASessionEndsInTheHeapReport) {
+  ScratchDir dir;
+  SessionOptions options;
+  options.check = CheckCalculator;
+  UseScript(CalculatorTour());
+  const SessionResult whole = RunSession(RunCalculator, ScriptedFeeder, options);
+  ASSERT_EQ(whole.exit_status, 0) << whole.end_text;
+  ASSERT_EQ(whole.failure, "");
+  const std::size_t requests = platform::Runtime().heap_requests;
+  ASSERT_GT(requests, 60u) << "the tour allocates the build twice";
+  std::printf("%zu heap requests refused one at a time\n", requests);
+
+  for (std::size_t n = 1; n <= requests; ++n) {
+    SCOPED_TRACE("request " + std::to_string(n));
+    options.fail_heap_request = n;
+    UseScript(CalculatorTour());
+    const SessionResult run = RunSession(RunCalculator, ScriptedFeeder, options);
+    EXPECT_EQ(run.exit_status, 203);
+    EXPECT_TRUE(IsHeapReport(run.end_text)) << run.end_text;
+    EXPECT_EQ(run.failure, "");
+    EXPECT_EQ(run.heap_blocks_at_end, 0u) << "the run time frees its heap at the end";
+    std::filesystem::remove("DISPLAY.SWP");  // a fault leaves it behind, as intended
+  }
+}
+
+TEST(HeapExhaustion, TheExecutableUnderAHeapLimitReportsAndExitsWith203) {
+  for (const char* limit : {"1", "1000", "5000", "9000", "16000"}) {
+    SCOPED_TRACE(limit);
+    ScratchDir dir;
+    const ProgramRun run = RunIn(dir.path(), BuiltProgram("tabulon"), {"--heap", limit}, "click 19 6\n");
+    EXPECT_EQ(run.status, 203);
+    EXPECT_TRUE(IsHeapReport(run.out)) << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace tabulon::reliability

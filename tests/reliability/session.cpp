@@ -1,0 +1,240 @@
+#include "tests/reliability/session.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "calc/display.h"
+#include "calc/engine.h"
+#include "calc/program/calculator.h"
+#include "calc/program/options.h"
+#include "console/screen_stack.h"
+#include "console/text_screen.h"
+#include "console/video_setup.h"
+#include "fault/fault_reporter.h"
+#include "host/screen_text.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/mouse.h"
+#include "platform/runtime.h"
+#include "swapstore/swap_store.h"
+#include "toolkit/registry.h"
+#include "toolkit/startup.h"
+
+namespace tabulon::reliability {
+namespace {
+
+using platform::kBiosDataSegment;
+using platform::Linear;
+
+struct Span {
+  std::uint32_t first, end;  // linear addresses, end exclusive
+};
+
+constexpr std::uint32_t Bda(std::uint16_t offset) { return Linear(kBiosDataSegment, offset); }
+
+// What the program may change: the colour text page, the transfer area for
+// BIOS tables, and the BIOS data area fields the BIOS services keep (shift
+// flags, key buffer with its head and tail, mode, columns, rows, cell height).
+constexpr Span kWritable[] = {
+    {Bda(platform::kBdaKeyboardFlags), Bda(platform::kBdaKeyboardFlags) + 1},
+    {Bda(platform::kBdaKeyBufferHead), Bda(platform::kBdaKeyBufferEnd)},
+    {Bda(platform::kBdaVideoMode), Bda(platform::kBdaScreenColumns) + 2},
+    {Bda(platform::kBdaLastRow), Bda(platform::kBdaCharHeight) + 2},
+    {Linear(platform::kTransferSegment, 0), Linear(platform::kTransferSegment, 0) + platform::kTransferBytes},
+    {Linear(platform::kColorTextSegment, 0), Linear(platform::kColorTextSegment, 0) + platform::kTextPageBytes},
+};
+
+struct Session {
+  SessionFeeder feeder = nullptr;
+  SessionCheck check = nullptr;
+  std::vector<std::uint8_t> memory_at_start;
+  std::size_t steps = 0;
+  std::size_t peak_heap = 0;
+  std::string failure;
+  bool ended = false;
+};
+Session session;
+
+std::string HexAddress(std::uint32_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%05X", address);
+  return text;
+}
+
+// The first byte outside kWritable that differs from the start, or "".
+std::string CheckMemory() {
+  const std::uint8_t* now = platform::MemoryBytes();
+  std::uint32_t from = 0;
+  auto compare = [&](std::uint32_t to) -> std::string {
+    if (to > from && std::memcmp(now + from, session.memory_at_start.data() + from, to - from) != 0) {
+      for (std::uint32_t a = from; a < to; ++a) {
+        if (now[a] != session.memory_at_start[a]) return "memory outside the text page written at " + HexAddress(a);
+      }
+    }
+    return "";
+  };
+  for (const Span& span : kWritable) {
+    if (std::string failed = compare(span.first); !failed.empty()) return failed;
+    from = span.end;
+  }
+  return compare(platform::kMemoryBytes);
+}
+
+void RunChecks(const char* where) {
+  if (!session.failure.empty()) return;
+  std::string failed = CheckMemory();
+  if (failed.empty() && session.check) failed = session.check();
+  if (!failed.empty()) session.failure = failed + " (" + where + " step " + std::to_string(session.steps) + ")";
+  session.peak_heap = std::max(session.peak_heap, platform::Runtime().heap_used);
+}
+
+void SessionPump(bool) {
+  RunChecks("before");
+  if (session.ended) return;
+  platform::InputEvent event;
+  // A failed check ends the session: what follows would only repeat it.
+  if (!session.failure.empty() || !session.feeder(event)) {
+    session.ended = true;
+    platform::RequestProgramEnd();
+    return;
+  }
+  ++session.steps;
+  platform::PostInput(event);
+}
+
+bool ZeroBytes(const Real48& value) {
+  return std::all_of(std::begin(value.bytes), std::end(value.bytes), [](std::uint8_t b) { return b == 0; });
+}
+
+const LabelRecord* DisplayLabel() {
+  const auto& labels = Registry().layers[0].labels;
+  return labels.count >= kDisplayLabel ? labels.slots[kDisplayLabel] : nullptr;
+}
+
+std::string LabelOnScreen(const LabelRecord& label) {
+  std::string shown;
+  const std::uint8_t* page = platform::ColorTextPage();
+  for (int i = 0; i < static_cast<int>(kDisplayWidth); ++i) {
+    const int column = label.x + i, row = label.y;
+    if (column < 1 || column > 80 || row < 1 || row > 25) return "(off the screen)";
+    shown += static_cast<char>(page[((row - 1) * 80 + column - 1) * 2]);
+  }
+  return shown;
+}
+
+}  // namespace
+
+void ResetProgramState() {
+  // The run time freed the records at the last program's end; forget them
+  // before the toolkit's reset frees what its tables still name.
+  Registry() = RegistryState{};
+  ResetToolkit();
+  ResetEngineState();
+  ResetCalculatorState();
+  ResetOptionState();
+  ResetSwapStore();
+  ResetFaultReporter();
+  ResetScreenSaveStack();
+  ResetTextScreen();
+  Console() = ConsoleState{};
+  platform::ResetMachine();
+}
+
+SessionResult RunSession(ProgramEntry entry, SessionFeeder feeder, const SessionOptions& options) {
+  ResetProgramState();
+  platform::SetMousePresent(options.mouse_present);
+  platform::SetHeapLimit(options.heap_limit);
+  platform::Runtime().fail_heap_request = options.fail_heap_request;
+  platform::SetHoldPolls(options.hold_polls);
+  session = Session{};
+  session.feeder = feeder;
+  session.check = options.check;
+  const std::uint8_t* memory = platform::MemoryBytes();
+  session.memory_at_start.assign(memory, memory + platform::kMemoryBytes);
+  platform::SetInputPump(SessionPump);
+
+  SessionResult result;
+  result.exit_status = platform::RunProgram(entry);
+  result.heap_blocks_at_end = platform::HeapBlockCount();
+  platform::SetInputPump(nullptr);
+  // Only memory now: the run time has freed the records the tables still name.
+  session.check = nullptr;
+  RunChecks("after the end,");
+  result.steps = session.steps;
+  result.failure = session.failure;
+  result.peak_heap_bytes = session.peak_heap;
+  result.end_text = host::ScreenEndText();
+  result.swap_file_left = ::access("DISPLAY.SWP", F_OK) == 0;
+  return result;
+}
+
+bool IsDisplayText(const std::string& text) {
+  if (text.size() != kDisplayWidth) return false;
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string::npos) return false;
+  if (text[i] == '-') ++i;
+  int digits = 0, points = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] == '.') {
+      ++points;
+    } else if (text[i] >= '0' && text[i] <= '9') {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return digits >= 1 && points == 1;
+}
+
+std::string CheckCalculator() {
+  const CalculatorRegisters& r = Registers();
+  if (r.PendingOp == kOpNone && !ZeroBytes(r.Operand)) return "an operand without a pending operation";
+  if (r.MemoryFlag == 0 && !ZeroBytes(r.Memory)) return "memory without the memory flag";
+  if (r.ErrorFlag != 0 && !ZeroBytes(r.Operand)) return "an operand in the error state";
+  if (r.PendingOp > kOpAdd) return "pending operation " + std::to_string(r.PendingOp);
+  const LabelRecord* label = DisplayLabel();
+  if (label == nullptr) return "";  // between a restart's disposal and the build
+  const std::string text = label->text.Str();
+  // Before the engine's first ShowValue the label holds the 40 blanks it was made with.
+  if (text == std::string(kDisplayWidth, ' ')) return "";
+  if (!IsDisplayText(text)) return "display label holds '" + text + "'";
+  const bool covered = ScreenSaveStack().SnapshotCount != 0 || platform::Mouse().buttons != 0;
+  if (!covered && LabelOnScreen(*label) != text) {
+    return "display shows '" + LabelOnScreen(*label) + "' but holds '" + text + "'";
+  }
+  return "";
+}
+
+platform::InputEvent MoveTo(int column, int row) {
+  platform::InputEvent event;
+  event.kind = platform::InputEvent::Kind::kMove;
+  event.x = static_cast<std::uint16_t>((column - 1) * 8);
+  event.y = static_cast<std::uint16_t>((row - 1) * 8);
+  return event;
+}
+
+platform::InputEvent Press(platform::MouseButton button) {
+  platform::InputEvent event;
+  event.kind = platform::InputEvent::Kind::kPress;
+  event.button = button;
+  return event;
+}
+
+platform::InputEvent Release(platform::MouseButton button) {
+  platform::InputEvent event = Press(button);
+  event.kind = platform::InputEvent::Kind::kRelease;
+  return event;
+}
+
+platform::InputEvent Key(std::uint8_t scan, std::uint8_t ch) {
+  platform::InputEvent event;
+  event.kind = platform::InputEvent::Kind::kKey;
+  event.scan = scan;
+  event.ch = ch;
+  return event;
+}
+
+}  // namespace tabulon::reliability

@@ -1,0 +1,85 @@
+// In-process sessions of a whole program (the calculator, the gallery) under
+// the headless platform, for the fuzzers, the soak and the reliability tests.
+//
+// A session runs the program's entry through the run time with an input pump
+// that asks a SessionFeeder for one event at a time; before each event it
+// runs the session's checks, so a check sees what the program made of every
+// event before it. When the feeder has nothing more, the program is asked to
+// end as after its off key.
+//
+// Checks every session runs at every step:
+//   - nothing of the emulated memory outside the colour text page, the BIOS
+//     data area and the transfer area changed since the session started;
+//   - with the calculator: the engine's register invariants and the display
+//     field's text (see CheckCalculator).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/input.h"
+
+namespace tabulon::reliability {
+
+using ProgramEntry = void (*)();
+
+// Supplies the session's events; false when there are none left.
+using SessionFeeder = bool (*)(platform::InputEvent& event);
+// An extra check at every step and at the end; returns a failure, or "" for none.
+using SessionCheck = std::string (*)();
+
+struct SessionOptions {
+  int hold_polls = 64;
+  std::size_t heap_limit = 640 * 1024;
+  std::size_t fail_heap_request = 0;  // 0: none (platform/runtime.h)
+  bool mouse_present = true;
+  SessionCheck check = nullptr;
+};
+
+struct SessionResult {
+  int exit_status = 0;
+  std::size_t steps = 0;        // events handed to the program
+  std::string failure;          // the first failed check, "" when none
+  std::string end_text;         // what the program left on the screen
+  std::size_t heap_blocks_at_end = 0;  // blocks the heap held when the program returned
+  std::size_t peak_heap_bytes = 0;     // largest heap use seen at a step
+  bool swap_file_left = false;  // DISPLAY.SWP in the current directory after the run
+};
+
+// Every module of the system back to its state at program start, so that
+// sessions can follow one another in one process.
+void ResetProgramState();
+
+// Pre: the current directory is a scratch directory (DISPLAY.SWP is made there).
+SessionResult RunSession(ProgramEntry entry, SessionFeeder feeder, const SessionOptions& options);
+
+// The calculator's invariants, as a SessionCheck: PendingOp 0 goes with a
+// zero Operand, MemoryFlag 0 with a zero Memory, the error state with a zero
+// Operand; the display label holds a well-formed number text (blanks, an
+// optional minus, digits with exactly one point, right-aligned in its 40
+// cells) and, while no overlay covers the screen, the screen shows it there.
+std::string CheckCalculator();
+
+// Whether `text` is a display text: at most 40 characters, blanks on the
+// left, then an optional minus, then digits with exactly one point, at
+// least one digit, nothing after; and exactly 40 characters in all.
+bool IsDisplayText(const std::string& text);
+
+// A pseudo-random stream for sessions that make their own events.
+struct Random {
+  std::uint64_t state;
+  std::uint32_t Next() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>(state >> 33);
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
+};
+
+// A move to a text cell (1-based column and row) in driver units.
+platform::InputEvent MoveTo(int column, int row);
+platform::InputEvent Press(platform::MouseButton button);
+platform::InputEvent Release(platform::MouseButton button);
+platform::InputEvent Key(std::uint8_t scan, std::uint8_t ch);
+
+}  // namespace tabulon::reliability

@@ -18,7 +18,7 @@
 namespace tabulon {
 
 // Aligned like the three words it is kept as, so that a copy moves a word and
-// a half-word instead of six single bytes (a third faster per operation).
+// a half-word instead of six single bytes.
 struct alignas(2) Real48 {
   std::uint8_t bytes[6] = {0, 0, 0, 0, 0, 0};
 

@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "host/console_font.h"
 #include "host/host.h"
 #include "host/screen_text.h"
 #include "host/terminal_bridge.h"
@@ -109,7 +108,11 @@ bool WaitOnce(int timeout_ms) {
   const int nfds = host.terminal_gone ? 1 : 2;
   const int ready = ::poll(host.terminal_gone ? fds + 1 : fds, static_cast<nfds_t>(nfds), timeout_ms);
   std::vector<TerminalEvent> events;
-  if (ready < 0) return false;  // a signal: its byte is in the pipe
+  if (ready < 0 && errno == EINTR) return false;  // a signal: its byte is in the pipe
+  if (ready < 0) {  // nothing left to wait on: end as after a hang-up
+    NoteTerminalHangup();
+    return true;
+  }
   if (fds[1].revents & POLLIN) DrainSessionWake();
   if (TakeSessionResize()) ReadTerminalSize(), PresentFrame();
   if (!host.terminal_gone && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -15,18 +16,21 @@ namespace tabulon::host {
 namespace {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH,
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP,
                                    SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kHandledCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 constexpr std::size_t kTeardownCapacity = 128;
 
 struct SessionState {
   int input_fd = -1, output_fd = -1;
-  struct termios saved_modes {};
+  struct termios saved_modes {};  // the terminal's modes before the session
+  struct termios raw_modes {};    // the session's
   volatile std::sig_atomic_t active = 0;       // the terminal is in the session's modes
   volatile std::sig_atomic_t shape_set = 0;    // teardown variant 1 resets the cursor shape
   char teardown[2][kTeardownCapacity] = {};
   std::size_t teardown_length[2] = {0, 0};
+  char setup[kTeardownCapacity] = {};
+  std::size_t setup_length = 0;
   int wake[2] = {-1, -1};                      // self-pipe: read end, write end
   volatile std::sig_atomic_t end_signal = 0;
   volatile std::sig_atomic_t resize = 0;
@@ -87,6 +91,36 @@ void OnResize(int) {
   Wake();
 }
 
+// Signal-safe: back into the session's modes after a stop.
+void ResumeTerminal() {
+  if (session.active) return;
+  ::tcsetattr(session.input_fd, TCSADRAIN, &session.raw_modes);
+  session.active = 1;
+  WriteAll(session.output_fd, session.setup, session.setup_length);
+}
+
+// A stop from outside (the keyboard's suspend key is a key for the program):
+// the terminal as it was while stopped, the session's modes and a full
+// repaint (through the resize path) once continued.
+void OnStop(int) {
+  const int saved_errno = errno;
+  RestoreTerminal();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);  // stopped here until SIGCONT
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnStop;
+  sigaction(SIGTSTP, &action, nullptr);
+  ResumeTerminal();
+  session.resize = 1;
+  Wake();
+  errno = saved_errno;
+}
+
 void OnCrash(int signal_number) {
   RestoreTerminal();
   ::signal(signal_number, SIG_DFL);
@@ -101,10 +135,15 @@ void InstallHandler(int index) {
   for (int end : kEndSignals)
     if (end == number) action.sa_handler = OnEndSignal;
   if (number == SIGWINCH) action.sa_handler = OnResize, action.sa_flags = SA_RESTART;
+  if (number == SIGTSTP) action.sa_handler = OnStop, action.sa_flags = SA_RESTART;
   sigaction(number, &action, &session.saved_actions[index]);
 }
 
+// The byte strings the signal handlers write, made beforehand.
 void PrepareTeardown() {
+  const std::string setup = SessionSetupBytes();
+  session.setup_length = std::min(setup.size(), kTeardownCapacity);
+  std::memcpy(session.setup, setup.data(), session.setup_length);
   for (int variant = 0; variant < 2; ++variant) {
     const std::string bytes = SessionTeardownBytes(variant == 1);
     const std::size_t length = bytes.size() < kTeardownCapacity ? bytes.size() : kTeardownCapacity;
@@ -127,10 +166,12 @@ bool EnterRawMode(std::string& error) {
   raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  session.raw_modes = raw;
   if (::tcsetattr(session.input_fd, TCSAFLUSH, &raw) != 0) {
     error = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
     return false;
   }
+  session.active = 1;  // from here on every way out restores
   return true;
 }
 
@@ -178,15 +219,17 @@ bool OpenTerminalSession(int input_fd, int output_fd, std::string& error) {
   session.end_signal = 0;
   session.resize = 0;
   session.shape_set = 0;
-  if (!OpenWakePipe(error) || !EnterRawMode(error)) return false;
+  if (!OpenWakePipe(error)) return false;
   PrepareTeardown();
   for (int i = 0; i < kHandledCount && !session.handlers_installed; ++i) InstallHandler(i);
   session.handlers_installed = true;
   if (!session.atexit_registered) std::atexit(RestoreTerminal);
   session.atexit_registered = true;
-  session.active = 1;
-  const std::string setup = SessionSetupBytes();
-  WriteAll(output_fd, setup.data(), setup.size());
+  if (!EnterRawMode(error)) {
+    CloseTerminalSession();
+    return false;
+  }
+  WriteAll(output_fd, session.setup, session.setup_length);
   return true;
 }
 

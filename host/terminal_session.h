@@ -4,8 +4,10 @@
 //
 // Restoring is one write of a prepared byte string and one tcsetattr, both
 // safe in a signal handler, so the same path serves a normal end, exit(),
-// the ending signals and a crash. Signal handlers do nothing else but note
-// the signal and write a byte to a self-pipe that wakes the input wait.
+// the ending signals and a crash. A stop (SIGTSTP) restores the terminal
+// while stopped and re-enters the session's modes when continued. Beyond
+// that, signal handlers only note the signal and write a byte to a
+// self-pipe that wakes the input wait.
 #pragma once
 
 #include <string>
@@ -30,7 +32,7 @@ std::string SessionTeardownBytes(bool cursor_shape_set);
 
 // Pre: input_fd and output_fd are a terminal. Saves its modes, switches to
 // raw mode, writes the setup bytes and installs the restore path (atexit,
-// SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, and the crash signals).
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, and the crash signals).
 bool OpenTerminalSession(int input_fd, int output_fd, std::string& error);
 // Restores the terminal (once; later calls do nothing) and the signal
 // actions that were in place before the session.
@@ -46,7 +48,8 @@ void DrainSessionWake();
 int SessionEndSignal();
 // Marks the session as ended by a hang-up found on the terminal itself.
 void NoteTerminalHangup();
-// True once after each SIGWINCH.
+// True once after each SIGWINCH, and after a continue from a stop (the
+// terminal is then repainted in full).
 bool TakeSessionResize();
 
 }  // namespace tabulon::host

@@ -438,6 +438,25 @@ TEST_F(TerminalEndToEndTest, EveryEndRestoresTheTerminal) {
   }
 }
 
+// A stop from outside gives the terminal back while stopped; continuing
+// brings the screen back, repainted in full, and the program on as it was.
+TEST_F(TerminalEndToEndTest, StopAndContinue) {
+  PtyTerminal terminal;
+  StartDrawn(terminal);
+  terminal.Signal(SIGTSTP);
+  EXPECT_TRUE(terminal.WaitFor([&] { return !terminal.altscreen && terminal.mouse == VTERM_PROP_MOUSE_NONE; }));
+  EXPECT_EQ(terminal.CurrentModes().c_lflag, terminal.InitialModes().c_lflag);
+  terminal.Signal(SIGCONT);
+  ASSERT_TRUE(terminal.WaitForText(2, "Terminal test"));
+  EXPECT_TRUE(terminal.altscreen);
+  EXPECT_EQ(terminal.mouse, VTERM_PROP_MOUSE_MOVE);
+  terminal.Send(Click(30, 10));
+  EXPECT_TRUE(terminal.WaitForText(6, "left 20,8"));
+  terminal.Send("q");
+  EXPECT_EQ(terminal.WaitExit(), 0);
+  EXPECT_FALSE(terminal.altscreen);
+}
+
 // A program that does not end on the first ending signal is ended by the
 // second one at once, the terminal restored all the same.
 TEST_F(TerminalEndToEndTest, ASecondSignalEndsAProgramThatDoesNotEnd) {

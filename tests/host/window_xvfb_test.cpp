@@ -332,6 +332,11 @@ class CalculatorUnderXvfb : public WindowHostUnderXvfb {
     if (pid != 0) return pid;
     if (chdir(dir_.c_str()) != 0) _exit(127);
     freopen((dir_ / "stderr").c_str(), "w", stderr);
+    // In a sanitizer build the leak checker would fail the run at exit over
+    // what the system's D-Bus and GL libraries keep; the program's own heap
+    // is checked by the headless tests.
+    const std::string asan = Env("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (asan.empty() ? "detect_leaks=0" : asan + ":detect_leaks=0").c_str(), 1);
     execl(kXvfbRun, kXvfbRun, "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp", "/bin/sh", "-c", command.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);

@@ -20,15 +20,24 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "host/host.h"
+#include "host/vga_render.h"
 #include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
+
+// Last: Xlib's macros (Status, None, ...) must not reach the other headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace tabulon::host {
 namespace {
@@ -89,11 +98,13 @@ void DemoProgram() {
   Call(0x33, 1);
   // The window host's one window has SDL's first window id.
   SDL_Window* window = SDL_GetWindowFromID(1);
-  int width = 0, height = 0;
+  int width = 0, height = 0, x = 0, y = 0;
   if (window) SDL_GetWindowSize(window, &width, &height);
+  if (window) SDL_GetWindowPosition(window, &x, &y);
   const std::string title = window ? SDL_GetWindowTitle(window) : "none";
   WriteFile(dir / "ready", std::to_string(getpid()) + " " + Env("DISPLAY") + " " + Env("XAUTHORITY") + " " + title +
-                               " " + std::to_string(width) + "x" + std::to_string(height));
+                               " " + std::to_string(width) + "x" + std::to_string(height) + " " +
+                               std::to_string(x) + " " + std::to_string(y));
   if (Env("TABULON_WINDOW_CLOSE") == "1") {
     // What SDL delivers when the window manager closes the last window.
     SDL_Event quit;
@@ -127,6 +138,55 @@ TEST(WindowChild, DISABLED_RunsTheDemo) {
 
 // ---------------------------------------------------------------------------
 // The parent
+
+// What the child reports once its program runs.
+struct Ready {
+  pid_t pid = 0;
+  std::string display, authority;  // of the virtual X server
+  std::string title, size;         // of the window, as SDL made it: "Tabulon", "720x400"
+  int x = 0, y = 0;                // the window's place on the screen
+};
+
+// The X server's windows where xwininfo is installed, else empty.
+std::string ServerWindows(const Ready& ready, const fs::path& list) {
+  const std::string command = "command -v xwininfo > /dev/null && DISPLAY=" + ready.display +
+                              " XAUTHORITY=" + ready.authority + " xwininfo -root -tree > " + list.string() + " 2>&1";
+  return std::system(command.c_str()) == 0 ? ReadFile(list) : "";
+}
+
+// The window's pixels as the X server holds them, read from the root window
+// through libX11, loaded at run time so the tests link no X library.
+bool GrabScreen(const Ready& ready, std::vector<std::uint32_t>& pixels, std::string& error) {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!x11) {
+    error = "cannot load libX11.so.6";
+    return false;
+  }
+  using OpenDisplay = Display* (*)(const char*);
+  using DefaultRoot = Window (*)(Display*);
+  using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
+  using CloseDisplay = int (*)(Display*);
+  const auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+  const auto root = reinterpret_cast<DefaultRoot>(dlsym(x11, "XDefaultRootWindow"));
+  const auto get_image = reinterpret_cast<GetImage>(dlsym(x11, "XGetImage"));
+  const auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+  setenv("XAUTHORITY", ready.authority.c_str(), 1);
+  Display* display = open && root && get_image && close ? open(ready.display.c_str()) : nullptr;
+  XImage* image = display ? get_image(display, root(display), ready.x, ready.y, kScreenWidth, kScreenHeight,
+                                      ~0UL, ZPixmap)
+                          : nullptr;
+  if (image) {
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
+        pixels.push_back(static_cast<std::uint32_t>(image->f.get_pixel(image, x, y)) & 0xFFFFFF);
+    image->f.destroy_image(image);
+  }
+  if (display) close(display);
+  unsetenv("XAUTHORITY");
+  dlclose(x11);
+  if (!image) error = "cannot read the screen of " + ready.display;
+  return image != nullptr;
+}
 
 class WindowHostUnderXvfb : public ::testing::Test {
  protected:
@@ -180,36 +240,29 @@ class WindowHostUnderXvfb : public ::testing::Test {
   }
 
   // The child's process id, display and window, once its program has started.
-  bool AwaitReady(pid_t& pid, std::string& display, std::string& authority, std::string& window) {
+  bool AwaitReady(Ready& ready) {
     for (int i = 0; i < 300 && !fs::exists(dir_ / "ready"); ++i) std::this_thread::sleep_for(50ms);
     std::this_thread::sleep_for(100ms);  // the file is written in one go; let it close
-    std::istringstream ready(ReadFile(dir_ / "ready"));
-    std::string title, size;
-    if (!(ready >> pid >> display >> authority >> title >> size)) return false;
-    window = title + " " + size;
-    return true;
+    std::istringstream in(ReadFile(dir_ / "ready"));
+    return static_cast<bool>(in >> ready.pid >> ready.display >> ready.authority >> ready.title >> ready.size >>
+                             ready.x >> ready.y);
   }
 
-  // Starts the child, notes its window once its program runs (as SDL made
-  // it, and as the X server lists it where xwininfo is installed), sends it
-  // `signal_number` and returns its exit status.
-  int RunAndSignal(int signal_number, std::string& window, std::string& server_windows) {
+  // Starts the child on `script`, calls `inspect` once its program runs,
+  // sends it `signal_number` and returns its exit status.
+  int RunAndSignal(int signal_number, const std::string& script, const std::function<void(const Ready&)>& inspect) {
     fs::remove(dir_ / "ready");
     fs::remove(dir_ / "ended");
     int status = 1;
     for (int attempt = 0; attempt < 3 && status == 1; ++attempt) {
-      const pid_t runner = Start("", true);
-      pid_t child = 0;
-      std::string display, authority;
-      if (!AwaitReady(child, display, authority, window)) {
+      const pid_t runner = Start(script, true);
+      Ready ready;
+      if (!AwaitReady(ready)) {
         status = Wait(runner);
         continue;
       }
-      const std::string list = dir_ / "windows";
-      const std::string command = "command -v xwininfo > /dev/null && DISPLAY=" + display +
-                                  " XAUTHORITY=" + authority + " xwininfo -root -tree > " + list + " 2>&1";
-      server_windows = std::system(command.c_str()) == 0 ? ReadFile(list) : "";
-      kill(child, signal_number);
+      inspect(ready);
+      kill(ready.pid, signal_number);
       status = Wait(runner);
     }
     return status;
@@ -280,8 +333,11 @@ TEST_F(WindowHostUnderXvfb, SignalsEndTheProgramThroughItsNormalEnd) {
   if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
   for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
     std::string window, server_windows;
-    EXPECT_EQ(RunAndSignal(signal_number, window, server_windows), 128 + signal_number)
-        << strsignal(signal_number) << ": " << ReadFile(dir_ / "stderr");
+    const int status = RunAndSignal(signal_number, "", [&](const Ready& ready) {
+      window = ready.title + " " + ready.size;
+      server_windows = ServerWindows(ready, dir_ / "windows");
+    });
+    EXPECT_EQ(status, 128 + signal_number) << strsignal(signal_number) << ": " << ReadFile(dir_ / "stderr");
     EXPECT_EQ(ReadFile(dir_ / "ended"), "normal end after 0 presses") << strsignal(signal_number);
     EXPECT_EQ(window, "Tabulon 720x400") << "scale 1";
     if (!server_windows.empty()) {
@@ -295,9 +351,38 @@ TEST_F(WindowHostUnderXvfb, TheWindowTakesTheLargestWholeScaleThatFits) {
   if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
   screen_ = "1600x1200x24";  // room for 2 x 720 by 2 x 400, not for 3 x 720
   scale_ = "0";
-  std::string window, server_windows;
-  EXPECT_EQ(RunAndSignal(SIGTERM, window, server_windows), 128 + SIGTERM) << ReadFile(dir_ / "stderr");
-  EXPECT_EQ(window, "Tabulon 1440x800");
+  std::string size;
+  EXPECT_EQ(RunAndSignal(SIGTERM, "", [&](const Ready& ready) { size = ready.size; }), 128 + SIGTERM)
+      << ReadFile(dir_ / "stderr");
+  EXPECT_EQ(size, "1440x800");
+}
+
+// The pixels the X server shows in the window are the renderer's picture of
+// the same machine state: the demonstration's cells with the pointer where
+// the script put it (the script then waits, keeping the frame current).
+TEST_F(WindowHostUnderXvfb, TheWindowShowsTheRenderedScreen) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  WriteFile(dir_ / "script", "move 10 5\nwait 1000000000\n");
+  std::vector<std::uint32_t> shown;
+  std::string error;
+  const int status = RunAndSignal(SIGTERM, (dir_ / "script").string(), [&](const Ready& ready) {
+    std::this_thread::sleep_for(500ms);  // the move applied and presented
+    GrabScreen(ready, shown, error);
+  });
+  EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(dir_ / "stderr");
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(kScreenWidth) * kScreenHeight) << error;
+  ASSERT_TRUE(LoadStandardFont(error)) << error;
+  platform::ResetMachine();
+  DemoScreen();
+  Call(0x33, 0);
+  Call(0x33, 1);
+  platform::MoveMouseTo((10 - 1) * 8, (5 - 1) * 8);
+  ScreenState state;
+  CaptureScreen(state);
+  std::vector<std::uint32_t> expected(shown.size());
+  RenderScreen(state, BlinkPhase{}, expected.data(), kScreenWidth);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    ASSERT_EQ(shown[i], expected[i]) << "pixel " << i % kScreenWidth << "," << i / kScreenWidth;
 }
 
 TEST_F(WindowHostUnderXvfb, ClosingTheWindowEndsTheProgramThroughItsNormalEnd) {

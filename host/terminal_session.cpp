@@ -101,20 +101,14 @@ void ResumeTerminal() {
 
 // A stop from outside (the keyboard's suspend key is a key for the program):
 // the terminal as it was while stopped, the session's modes and a full
-// repaint (through the resize path) once continued.
+// repaint (through the resize path) once continued. The stop itself is
+// SIGSTOP, which also stops a process whose group has no shell above it
+// (there a default SIGTSTP would be discarded and the terminal left restored
+// under a running program).
 void OnStop(int) {
   const int saved_errno = errno;
   RestoreTerminal();
-  ::signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  ::raise(SIGTSTP);  // stopped here until SIGCONT
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = OnStop;
-  sigaction(SIGTSTP, &action, nullptr);
+  ::raise(SIGSTOP);  // stopped here until SIGCONT
   ResumeTerminal();
   session.resize = 1;
   Wake();

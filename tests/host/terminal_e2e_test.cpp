@@ -444,8 +444,10 @@ TEST_F(TerminalEndToEndTest, StopAndContinue) {
   PtyTerminal terminal;
   StartDrawn(terminal);
   terminal.Signal(SIGTSTP);
-  EXPECT_TRUE(terminal.WaitFor([&] { return !terminal.altscreen && terminal.mouse == VTERM_PROP_MOUSE_NONE; }));
-  EXPECT_EQ(terminal.CurrentModes().c_lflag, terminal.InitialModes().c_lflag);
+  EXPECT_TRUE(terminal.WaitFor([&] {
+    return !terminal.altscreen && terminal.mouse == VTERM_PROP_MOUSE_NONE &&
+           terminal.CurrentModes().c_lflag == terminal.InitialModes().c_lflag;
+  }));
   terminal.Signal(SIGCONT);
   ASSERT_TRUE(terminal.WaitForText(2, "Terminal test"));
   EXPECT_TRUE(terminal.altscreen);

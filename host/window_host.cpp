@@ -55,19 +55,8 @@ struct WindowState {
 WindowState host;
 
 void ResetWindowState() {
-  host.window = nullptr;
-  host.renderer = nullptr;
-  host.texture = nullptr;
+  host = WindowState{};
   host.pixels.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
-  host.shown = ScreenState{};
-  host.current = ScreenState{};
-  host.shown_phase = BlinkPhase{};
-  host.drawn = false;
-  host.exposed = false;
-  host.start_ms = 0;
-  host.wake_event = 0;
-  host.script = false;
-  host.input = WindowInput{};
 }
 
 // ---------------------------------------------------------------------------

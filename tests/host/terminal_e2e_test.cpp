@@ -105,6 +105,12 @@ class PtyTerminal {
     ::ioctl(master_, TIOCSWINSZ, &size);
   }
 
+  // True once the program is stopped.
+  bool WaitStopped() {
+    int status = 0;
+    return WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG | WUNTRACED) == pid_ && WIFSTOPPED(status); });
+  }
+
   // The exit status, or -1 when the program does not end in time.
   int WaitExit() {
     int status = 0;
@@ -448,6 +454,7 @@ TEST_F(TerminalEndToEndTest, StopAndContinue) {
     return !terminal.altscreen && terminal.mouse == VTERM_PROP_MOUSE_NONE &&
            terminal.CurrentModes().c_lflag == terminal.InitialModes().c_lflag;
   }));
+  ASSERT_TRUE(terminal.WaitStopped());
   terminal.Signal(SIGCONT);
   ASSERT_TRUE(terminal.WaitForText(2, "Terminal test"));
   EXPECT_TRUE(terminal.altscreen);

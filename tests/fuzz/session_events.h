@@ -1,0 +1,78 @@
+// Fuzzer bytes as a session's events (tests/reliability/session.h), three
+// bytes an event: an operation and two values.
+//   op % 8  0-2 move to the cell (a % 80 + 1, b % 25 + 1)
+//           3   press button a % 3 (left, right, middle)
+//           4   release button a % 3
+//           5   a left click at that cell: move, press, release
+//           6   the key (scan a, character b) into the BIOS key buffer
+//           7   a left click on the middle of calculator key a % 28 + 1 where
+//               the window is built (keys are where most of the engine is)
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "calc/engine.h"
+#include "tests/reliability/session.h"
+
+namespace tabulon::fuzz {
+
+struct FuzzEvents {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0, at = 0;
+  std::deque<platform::InputEvent> queued;
+};
+inline FuzzEvents& Events() {
+  static FuzzEvents events;
+  return events;
+}
+
+inline platform::MouseButton ButtonOf(std::uint8_t a) {
+  static constexpr platform::MouseButton kButtons[] = {platform::MouseButton::kLeft, platform::MouseButton::kRight,
+                                                       platform::MouseButton::kMiddle};
+  return kButtons[a % 3];
+}
+
+inline void QueueClick(int column, int row) {
+  auto& q = Events().queued;
+  q.push_back(reliability::MoveTo(column, row));
+  q.push_back(reliability::Press(platform::MouseButton::kLeft));
+  q.push_back(reliability::Release(platform::MouseButton::kLeft));
+}
+
+inline void DecodeNext() {
+  FuzzEvents& e = Events();
+  const std::uint8_t op = e.data[e.at], a = e.data[e.at + 1], b = e.data[e.at + 2];
+  e.at += 3;
+  const int column = a % 80 + 1, row = b % 25 + 1;
+  switch (op % 8) {
+    case 3: e.queued.push_back(reliability::Press(ButtonOf(a))); break;
+    case 4: e.queued.push_back(reliability::Release(ButtonOf(a))); break;
+    case 5: QueueClick(column, row); break;
+    case 6: e.queued.push_back(reliability::Key(a, b)); break;
+    case 7: {
+      const KeyRecord& key = kKeys[a % kKeyCount];
+      QueueClick(key.column + 2, key.row + 1);
+      break;
+    }
+    default: e.queued.push_back(reliability::MoveTo(column, row)); break;
+  }
+}
+
+inline bool NextFuzzEvent(platform::InputEvent& event) {
+  FuzzEvents& e = Events();
+  if (e.queued.empty() && e.at + 3 <= e.size) DecodeNext();
+  if (e.queued.empty()) return false;
+  event = e.queued.front();
+  e.queued.pop_front();
+  return true;
+}
+
+inline void UseFuzzEvents(const std::uint8_t* data, std::size_t size) {
+  Events() = FuzzEvents{};
+  Events().data = data;
+  Events().size = size;
+}
+
+}  // namespace tabulon::fuzz

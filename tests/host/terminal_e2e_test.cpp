@@ -411,6 +411,7 @@ TEST_F(TerminalEndToEndTest, EveryEndRestoresTheTerminal) {
       {"SIGQUIT", {}, "", SIGQUIT, 128 + SIGQUIT, "", true},
       {"fatal fault", {}, "f", 0, 200, "Runtime error 200 at", false},
       {"processor fault", {}, "s", 0, 216, "Runtime error 216 at", false},
+      {"crash (abort)", {}, "a", 0, 1000 + SIGABRT, "", false},  // killed by the signal, nothing written
       {"no mouse", {"--no-mouse"}, "", 0, 0, "Terminal test", true},
   };
   for (const Ending& ending : endings) {

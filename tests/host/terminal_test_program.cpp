@@ -10,13 +10,15 @@
 //   row 6   the keys read, as "scan/ch" each
 //   row 7   the mouse states seen, one letter each: P press, M motion, R release
 //   rows 10-25  all 256 codes in many attributes
-// Keys: q ends, f a fatal fault, s a processor fault, c shows the cursor at
+// Keys: q ends, f a fatal fault, s a processor fault, a a crash the run time
+// does not catch (abort), c shows the cursor at
 // column 10 row 8, b rings the bell, k turns blinking on, d dumps the screen
 // to screen.bin, i makes it ignore the host's end request (it never ends
 // then, short of a second signal). A right click ends. The normal end removes swap.tmp, made at
 // the start, as the calculator's end removes its swap file.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/frontend.h"
@@ -111,6 +113,7 @@ bool OnKey(ProgramState& s) {
     case 'q': return false;
     case 'f': platform::RunError(200);
     case 's': std::raise(SIGSEGV); break;
+    case 'a': std::abort();
     case 'c':
       Call(0x10, 0x0200, 0, 0, platform::Word(7, 9));
       platform::OutPort(0x3D4, 0x0A), platform::OutPort(0x3D5, 0x0D);

@@ -53,6 +53,7 @@ struct Session {
   std::vector<std::uint8_t> memory_at_start;
   std::size_t steps = 0;
   std::size_t peak_heap = 0;
+  std::size_t peak_blocks = 0;
   std::string failure;
   bool ended = false;
 };
@@ -89,6 +90,7 @@ void RunChecks(const char* where) {
   if (failed.empty() && session.check) failed = session.check();
   if (!failed.empty()) session.failure = failed + " (" + where + " step " + std::to_string(session.steps) + ")";
   session.peak_heap = std::max(session.peak_heap, platform::Runtime().heap_used);
+  session.peak_blocks = std::max(session.peak_blocks, platform::HeapBlockCount());
 }
 
 void SessionPump(bool) {
@@ -166,6 +168,7 @@ SessionResult RunSession(ProgramEntry entry, SessionFeeder feeder, const Session
   result.steps = session.steps;
   result.failure = session.failure;
   result.peak_heap_bytes = session.peak_heap;
+  result.peak_heap_blocks = session.peak_blocks;
   result.end_text = host::ScreenEndText();
   result.swap_file_left = ::access("DISPLAY.SWP", F_OK) == 0;
   return result;

@@ -1,0 +1,226 @@
+// The soak: a long run of random clicks through a whole program under the
+// headless platform, in one process, with every session check of
+// tests/reliability/session.h at every event. When the program ends itself
+// (its off key, "Shut Program") a new session starts; the clicks count
+// across sessions.
+//
+//   tabulon_soak [--program calculator|gallery] [--clicks N] [--seed S]
+//
+// It prints the clicks, sessions, events, the run-time heap's peak bytes and
+// blocks, and the process's resident size at each tenth of the run, and
+// fails (status 1) on a failed check, an exit status other than 0, a heap
+// that holds more at the end of the run than in its first tenth, or (in a
+// build without AddressSanitizer, whose quarantine grows by design) a
+// resident size that grew by more than kRssSlackKib after the first tenth.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "calc/engine.h"
+#include "calc/program/calculator.h"
+#include "tests/reliability/session.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TABULON_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TABULON_SOAK_ASAN 1
+#endif
+#endif
+
+namespace tabulon::soak {
+namespace {
+
+using platform::MouseButton;
+using reliability::MoveTo;
+using reliability::Press;
+using reliability::Release;
+
+constexpr long kRssSlackKib = 4096;
+
+struct Program {
+  const char* name;
+  reliability::ProgramEntry entry;
+  reliability::SessionCheck check;
+  void (*click)();  // queues one click's events
+};
+
+struct Soak {
+  reliability::Random random{1};
+  long clicks_wanted = 0;
+  long clicks = 0;
+  const Program* program = nullptr;
+  platform::InputEvent queued[8];
+  int queued_count = 0, queued_next = 0;
+};
+Soak soak;
+
+void Queue(const platform::InputEvent& event) { soak.queued[soak.queued_count++] = event; }
+
+void QueueClick(int column, int row, MouseButton button = MouseButton::kLeft) {
+  Queue(MoveTo(column, row));
+  Queue(Press(button));
+  Queue(Release(button));
+}
+
+void QueueDrag(int c1, int r1, int c2, int r2) {
+  Queue(MoveTo(c1, r1));
+  Queue(Press(MouseButton::kLeft));
+  Queue(MoveTo(c2, r2));
+  Queue(Release(MouseButton::kLeft));
+}
+
+int RandomColumn() { return 1 + soak.random.Below(80); }
+int RandomRow() { return 1 + soak.random.Below(25); }
+
+// Mostly keys other than OFF (so that sessions run long and the engine sees
+// long sequences), some clicks anywhere (OFF and the option boxes among
+// them), a few title drags there and back, and right clicks that open the
+// program menu followed by a click anywhere (restart, shut, information).
+void CalculatorClick() {
+  const int roll = soak.random.Below(1000);
+  if (roll < 850) {
+    const KeyRecord* key = &kKeys[soak.random.Below(static_cast<int>(kKeyCount))];
+    if (key->code == 4) key = &kKeys[0];
+    QueueClick(key->column + 2, key->row + 1);
+  } else if (roll < 965) {
+    QueueClick(RandomColumn(), RandomRow());
+  } else if (roll < 985) {
+    const int dx = soak.random.Below(31), dy = soak.random.Below(4);
+    QueueDrag(10, 1, 10 + dx, 1 + dy);
+    QueueDrag(10 + dx, 1 + dy, 10, 1);
+  } else {
+    QueueClick(RandomColumn(), RandomRow(), MouseButton::kRight);
+    Queue(MoveTo(RandomColumn(), RandomRow()));
+    Queue(Press(MouseButton::kLeft));
+    Queue(Release(MouseButton::kLeft));
+  }
+}
+
+const Program kPrograms[] = {
+    {"calculator", RunCalculator, reliability::CheckCalculator, CalculatorClick},
+};
+
+bool NextEvent(platform::InputEvent& event) {
+  if (soak.queued_next == soak.queued_count) {
+    if (soak.clicks >= soak.clicks_wanted) return false;
+    soak.queued_count = soak.queued_next = 0;
+    soak.program->click();
+    ++soak.clicks;
+  }
+  event = soak.queued[soak.queued_next++];
+  return true;
+}
+
+long ResidentKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+long PeakResidentKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+struct Totals {
+  long sessions = 0;
+  std::size_t events = 0;
+  std::size_t peak_bytes = 0, peak_blocks = 0;
+  std::size_t first_tenth_bytes = 0, first_tenth_blocks = 0;
+  long rss_after_first_tenth = -1, rss_last = -1;
+};
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "soak failed after %ld clicks: %s\n", soak.clicks, what.c_str());
+  return 1;
+}
+
+int Run(const Program& program, long clicks, std::uint64_t seed) {
+  soak = Soak{};
+  soak.random.state = seed;
+  soak.program = &program;
+  Totals t;
+  long next_report = clicks / 10;
+  const auto start = std::chrono::steady_clock::now();
+  reliability::SessionOptions options;
+  options.check = program.check;
+  while (soak.clicks < clicks) {
+    soak.clicks_wanted = std::min(clicks, next_report);
+    const reliability::SessionResult r = reliability::RunSession(program.entry, NextEvent, options);
+    ++t.sessions;
+    t.events += r.steps;
+    t.peak_bytes = std::max(t.peak_bytes, r.peak_heap_bytes);
+    t.peak_blocks = std::max(t.peak_blocks, r.peak_heap_blocks);
+    if (!r.failure.empty()) return Fail(r.failure);
+    if (r.exit_status != 0) return Fail("exit status " + std::to_string(r.exit_status) + "\n" + r.end_text);
+    if (r.swap_file_left) return Fail("DISPLAY.SWP left after a normal end");
+    if (soak.clicks < next_report) continue;
+    t.rss_last = ResidentKib();
+    if (t.rss_after_first_tenth < 0) {
+      t.rss_after_first_tenth = t.rss_last;
+      t.first_tenth_bytes = t.peak_bytes;
+      t.first_tenth_blocks = t.peak_blocks;
+    }
+    std::printf("%-10s %9ld clicks  %6ld sessions  heap peak %zu bytes in %zu blocks  resident %ld KiB\n", program.name,
+                soak.clicks, t.sessions, t.peak_bytes, t.peak_blocks, t.rss_last);
+    std::fflush(stdout);
+    next_report += std::max(1L, clicks / 10);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%-10s done: %ld clicks, %zu events, %ld sessions in %.1f s; heap peak %zu bytes in %zu blocks; "
+              "peak resident %ld KiB\n",
+              program.name, soak.clicks, t.events, t.sessions, seconds, t.peak_bytes, t.peak_blocks, PeakResidentKib());
+  if (t.peak_bytes > t.first_tenth_bytes || t.peak_blocks > t.first_tenth_blocks) {
+    return Fail("the heap grew after the first tenth of the run");
+  }
+#ifndef TABULON_SOAK_ASAN
+  if (t.rss_last - t.rss_after_first_tenth > kRssSlackKib) {
+    return Fail("resident size grew from " + std::to_string(t.rss_after_first_tenth) + " to " +
+                std::to_string(t.rss_last) + " KiB");
+  }
+#endif
+  return 0;
+}
+
+}  // namespace
+}  // namespace tabulon::soak
+
+int main(int argc, char** argv) {
+  using namespace tabulon::soak;
+  std::string name = "calculator";
+  long clicks = 1000000;
+  std::uint64_t seed = 1;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--program") == 0) name = argv[i + 1];
+    else if (std::strcmp(argv[i], "--clicks") == 0) clicks = std::atol(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--seed") == 0) seed = std::strtoull(argv[i + 1], nullptr, 10);
+  }
+  const Program* program = nullptr;
+  for (const Program& p : kPrograms) {
+    if (name == p.name) program = &p;
+  }
+  if (program == nullptr || clicks < 1) {
+    std::fprintf(stderr, "usage: tabulon_soak [--program calculator] [--clicks N] [--seed S]\n");
+    return 2;
+  }
+  // The program makes DISPLAY.SWP in its current directory: a scratch one.
+  char pattern[] = "/tmp/tabulon-soak-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) return 2;
+  const int status = Run(*program, clicks, seed);
+  std::error_code ignored;
+  if (::chdir("/") == 0) std::filesystem::remove_all(pattern, ignored);
+  return status;
+}

@@ -2,19 +2,11 @@
 
 #include <algorithm>
 
+#include "host/terminal_escapes.h"
+
 namespace tabulon::host {
 namespace {
 
-// The escape sequences a frame uses (ECMA-48 and the DEC private modes).
-constexpr const char* kCsi = "\x1b[";
-constexpr const char* kResetColors = "\x1b[0m";        // SGR 0
-constexpr const char* kClearScreen = "\x1b[2J";        // ED 2
-constexpr const char* kCursorHide = "\x1b[?25l";       // DECTCEM off
-constexpr const char* kCursorShow = "\x1b[?25h";       // DECTCEM on
-constexpr const char* kCursorUnderline = "\x1b[4 q";   // DECSCUSR 4: steady underline
-constexpr int kSgrForeground = 38, kSgrBackground = 48;
-constexpr int kSgrBlink = 5, kSgrNoBlink = 25;
-constexpr int kSgrRgb = 2, kSgrIndexed = 5;
 // Unchanged cells re-sent instead of a cursor move at most this many.
 constexpr int kMaxGapCells = 4;
 
@@ -153,9 +145,9 @@ void PlaceCursor(RendererState& s, const CursorRequest& cursor, std::string& out
   const int column = std::clamp(cursor.column, 1, kScreenColumns);
   const int row = std::clamp(cursor.row, 1, kScreenRows);
   AppendMove(s, s.origin_x + column - 1, s.origin_y + row - 1, out);
-  if (!s.cursor_shape_set) out += kCursorUnderline;
+  if (!s.cursor_shape_set) AppendCursorStyle(out, CursorStyle::kSteadyUnderline);
   s.cursor_shape_set = true;
-  out += kCursorShow;
+  AppendDecMode(out, DecMode::kCursorVisible, true);
   s.cursor_on = true;
 }
 
@@ -187,12 +179,12 @@ void RenderFrame(RendererState& s, const ScreenImage& wanted, const CursorReques
   const bool screen_settled = ScreenSettled(s, wanted);
   if (screen_settled && CursorSettled(s, cursor)) return;
   if (s.cursor_on) {
-    out += kCursorHide;
+    AppendDecMode(out, DecMode::kCursorVisible, false);
     s.cursor_on = false;
   }
   if (!s.shown_valid) {
-    out += kResetColors;
-    out += kClearScreen;
+    AppendResetColors(out);
+    AppendClearScreen(out);
     s.sgr_known = false;
   }
   if (!screen_settled)
@@ -230,9 +222,9 @@ void RenderTooSmall(RendererState& s, int columns, int rows, std::string& out) {
   if (notice.size() > width)
     notice = "Needs " + SizeText(kScreenColumns, kScreenRows, "x") + ", is " + SizeText(columns, rows, "x");
   if (notice.size() > width) notice.resize(width);
-  if (s.cursor_on) out += kCursorHide;
-  out += kResetColors;
-  out += kClearScreen;
+  if (s.cursor_on) AppendDecMode(out, DecMode::kCursorVisible, false);
+  AppendResetColors(out);
+  AppendClearScreen(out);
   out += kCsi, out += 'H';
   out += notice;
   s.cursor_on = false;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/terminal_escapes.h"
 #include "platform/input.h"
 
 namespace tabulon::host {
@@ -39,12 +40,6 @@ struct SessionState {
   bool atexit_registered = false;
 };
 SessionState session;
-
-void AppendMode(std::string& out, DecMode mode, bool on) {
-  out += "\x1b[?";
-  out += std::to_string(static_cast<int>(mode));
-  out += on ? 'h' : 'l';
-}
 
 // Signal-safe: write() until done or failed.
 void WriteAll(int fd, const char* bytes, std::size_t length) {
@@ -184,26 +179,27 @@ bool OpenWakePipe(std::string& error) {
 
 std::string SessionSetupBytes() {
   std::string out;
-  AppendMode(out, DecMode::kAlternateScreen, true);
-  AppendMode(out, DecMode::kCursorVisible, false);
-  AppendMode(out, DecMode::kAutoWrap, false);
-  AppendMode(out, DecMode::kMouseNormal, true);
-  AppendMode(out, DecMode::kMouseButtonEvent, true);
-  AppendMode(out, DecMode::kMouseAnyEvent, true);
-  AppendMode(out, DecMode::kMouseSgr, true);
+  AppendDecMode(out, DecMode::kAlternateScreen, true);
+  AppendDecMode(out, DecMode::kCursorVisible, false);
+  AppendDecMode(out, DecMode::kAutoWrap, false);
+  AppendDecMode(out, DecMode::kMouseNormal, true);
+  AppendDecMode(out, DecMode::kMouseButtonEvent, true);
+  AppendDecMode(out, DecMode::kMouseAnyEvent, true);
+  AppendDecMode(out, DecMode::kMouseSgr, true);
   return out;
 }
 
 std::string SessionTeardownBytes(bool cursor_shape_set) {
-  std::string out = "\x1b[0m";  // SGR 0: the terminal's own colours
-  AppendMode(out, DecMode::kMouseSgr, false);
-  AppendMode(out, DecMode::kMouseAnyEvent, false);
-  AppendMode(out, DecMode::kMouseButtonEvent, false);
-  AppendMode(out, DecMode::kMouseNormal, false);
-  AppendMode(out, DecMode::kAutoWrap, true);
-  if (cursor_shape_set) out += "\x1b[0 q";  // DECSCUSR 0: the terminal's default shape
-  AppendMode(out, DecMode::kCursorVisible, true);
-  AppendMode(out, DecMode::kAlternateScreen, false);
+  std::string out;
+  AppendResetColors(out);  // the terminal's own colours
+  AppendDecMode(out, DecMode::kMouseSgr, false);
+  AppendDecMode(out, DecMode::kMouseAnyEvent, false);
+  AppendDecMode(out, DecMode::kMouseButtonEvent, false);
+  AppendDecMode(out, DecMode::kMouseNormal, false);
+  AppendDecMode(out, DecMode::kAutoWrap, true);
+  if (cursor_shape_set) AppendCursorStyle(out, CursorStyle::kTerminalDefault);
+  AppendDecMode(out, DecMode::kCursorVisible, true);
+  AppendDecMode(out, DecMode::kAlternateScreen, false);
   return out;
 }
 

@@ -14,17 +14,6 @@
 
 namespace tabulon::host {
 
-// DEC private modes the session sets (CSI ? n h) and resets (CSI ? n l).
-enum class DecMode : int {
-  kAutoWrap = 7,           // DECAWM: off, so writing the last column never scrolls
-  kCursorVisible = 25,     // DECTCEM
-  kMouseNormal = 1000,     // report presses and releases
-  kMouseButtonEvent = 1002,// and motion while a button is held
-  kMouseAnyEvent = 1003,   // and all motion (the hover highlight needs it)
-  kMouseSgr = 1006,        // reports as CSI < b ; x ; y M/m, any coordinate
-  kAlternateScreen = 1049, // the alternate screen, the cursor saved and restored
-};
-
 // The bytes that put the terminal into the session's modes, and the ones
 // that take it out again, in the reverse order.
 std::string SessionSetupBytes();

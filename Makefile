@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean
+.PHONY: run test build deps clean screenshot
 
 run: build
 	$(BUILD)/tabulon $(ARGS)
@@ -17,6 +17,10 @@ build: deps
 
 deps:
 	@scripts/install-deps
+
+# Regenerates the README's picture with the program's own screenshot command.
+screenshot: build
+	$(BUILD)/tabulon --script docs/readme-picture.script
 
 clean:
 	rm -rf $(BUILD)

@@ -5,7 +5,10 @@
 //                    arrival (before decoding) to the end of the frame's
 //                    write, next to the bytes of a full repaint of the same
 //                    screen (counters: click_bytes, repaint_bytes,
-//                    latency_median_us, latency_p99_us).
+//                    latency_median_us, latency_p99_us), and the bytes of
+//                    the same frames in 256 colours (click_bytes_256,
+//                    repaint_bytes_256). The calculator runs once: a second
+//                    run in the same process is not supported by its start.
 //   BM_RenderClickDiff  the renderer alone on a 33-cell change.
 //   BM_IdleCpu       the tabulon executable idle under a pseudo-terminal:
 //                    its CPU time over 5 s of wall time (counter: cpu_percent).
@@ -43,15 +46,16 @@ using Clock = std::chrono::steady_clock;
 constexpr int kClicks = 400;
 
 struct ClickRun {
-  host::TerminalBridge bridge;
+  host::TerminalBridge bridge;     // 24-bit colour: bytes and latency
+  host::TerminalBridge bridge256;  // the same screens in 256 colours: bytes
   host::TerminalInputReader reader;
   int null_fd = -1;
   int frames = 0, clicks_sent = 0;
   int key_column[3] = {0, 0, 0}, key_row[3] = {0, 0, 0};  // 1-based cells of 7, 8 and C
   int last_key = -1, previous_key = -1;
   Clock::time_point sent{};
-  std::size_t repaint_bytes = 0;
-  std::vector<std::size_t> click_bytes;
+  std::size_t repaint_bytes = 0, repaint_bytes_256 = 0;
+  std::vector<std::size_t> click_bytes, click_bytes_256;
   std::vector<double> latency_us;
 };
 ClickRun run;
@@ -105,11 +109,15 @@ void BenchPump(bool) {
   host::BuildFrame(run.bridge, frame);
   if (!frame.empty() && ::write(run.null_fd, frame.data(), frame.size()) < 0) std::perror("write");
   const Clock::time_point written = Clock::now();
+  std::string frame256;
+  host::BuildFrame(run.bridge256, frame256);
   if (run.frames++ == 0) {
     run.repaint_bytes = frame.size();
+    run.repaint_bytes_256 = frame256.size();
     if (!FindKeys()) return platform::RequestProgramEnd();
   } else if (!frame.empty() && IsDigit(run.last_key) && IsDigit(run.previous_key)) {
     run.click_bytes.push_back(frame.size());
+    run.click_bytes_256.push_back(frame256.size());
     run.latency_us.push_back(std::chrono::duration<double, std::micro>(written - run.sent).count());
   }
   if (run.clicks_sent == kClicks) return platform::RequestProgramEnd();
@@ -129,6 +137,10 @@ void BM_DigitClicks(benchmark::State& state) {
     run = ClickRun{};
     run.null_fd = ::open("/dev/null", O_WRONLY);
     run.bridge.have_standard_font = host::LoadStandardFont(font_error);
+    run.bridge.color_mode = host::ColorMode::kTrueColor;
+    run.bridge256.have_standard_font = run.bridge.have_standard_font;
+    run.bridge256.color_mode = host::ColorMode::kXterm256;
+    host::PlaceScreen(run.bridge256.renderer, 80, 25);
     host::PlaceScreen(run.bridge.renderer, 80, 25);
     platform::ResetMachine();
     platform::SetInputPump(BenchPump);
@@ -146,6 +158,8 @@ void BM_DigitClicks(benchmark::State& state) {
   state.counters["latency_median_us"] = Percentile(run.latency_us, 0.5);
   state.counters["latency_p99_us"] = Percentile(run.latency_us, 0.99);
   state.counters["clicks"] = static_cast<double>(run.click_bytes.size());
+  state.counters["repaint_bytes_256"] = static_cast<double>(run.repaint_bytes_256);
+  state.counters["click_bytes_256"] = static_cast<double>(Percentile(run.click_bytes_256, 0.5));
 }
 BENCHMARK(BM_DigitClicks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -166,16 +180,16 @@ void BM_RenderClickDiff(benchmark::State& state) {
   host::PlaceScreen(renderer, 80, 25);
   std::string out;
   host::RenderFrame(renderer, a, {}, out);
-  std::size_t bytes = 0;
+  out.clear();
+  host::RenderFrame(renderer, b, {}, out);
+  state.counters["bytes"] = static_cast<double>(out.size());  // a to b
   bool flip = false;
   for (auto _ : state) {
     out.clear();
-    host::RenderFrame(renderer, flip ? a : b, {}, out);
-    bytes = out.size();
+    host::RenderFrame(renderer, flip ? b : a, {}, out);
     flip = !flip;
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_RenderClickDiff);
 

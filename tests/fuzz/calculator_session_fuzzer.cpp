@@ -3,20 +3,30 @@
 // headless platform. At every event the session checks the engine's
 // invariants, the display field and that nothing outside the text page was
 // written (tests/reliability/session.h); at the end the program has ended
-// normally (status 0), holds no heap block, and DISPLAY.SWP is gone.
+// normally (status 0) and DISPLAY.SWP is gone.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
+#include "calc/engine.h"
 #include "calc/program/calculator.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/session_events.h"
 
 namespace {
 std::filesystem::path scratch;
+
+// The middle of each key's caption row, where the build places it.
+std::vector<tabulon::fuzz::Cell> KeyCells() {
+  std::vector<tabulon::fuzz::Cell> cells;
+  for (const tabulon::KeyRecord& key : tabulon::kKeys) cells.push_back({key.column + 2, key.row + 1});
+  return cells;
 }
+const std::vector<tabulon::fuzz::Cell> kKeyCells = KeyCells();
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/tabulon-calc-fuzz-XXXXXX";
@@ -32,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tabulon;
   if (size > 3 * 400) return 0;  // long sessions are the soak's
-  fuzz::UseFuzzEvents(data, size);
+  fuzz::UseFuzzEvents(data, size, kKeyCells.data(), kKeyCells.size());
   reliability::SessionOptions options;
   options.check = reliability::CheckCalculator;
   const reliability::SessionResult r = reliability::RunSession(RunCalculator, fuzz::NextFuzzEvent, options);

@@ -5,20 +5,26 @@
 //           4   release button a % 3
 //           5   a left click at that cell: move, press, release
 //           6   the key (scan a, character b) into the BIOS key buffer
-//           7   a left click on the middle of calculator key a % 28 + 1 where
-//               the window is built (keys are where most of the engine is)
+//           7   a left click on hot cell a % count of the program's table
+//               (its widgets where the build places them, so that short
+//               inputs reach deep into the program)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
-#include "calc/engine.h"
 #include "tests/reliability/session.h"
 
 namespace tabulon::fuzz {
 
+struct Cell {
+  int column, row;
+};
+
 struct FuzzEvents {
+  const Cell* hot = nullptr;
+  std::size_t hot_count = 0;
   const std::uint8_t* data = nullptr;
   std::size_t size = 0, at = 0;
   std::deque<platform::InputEvent> queued;
@@ -52,8 +58,8 @@ inline void DecodeNext() {
     case 5: QueueClick(column, row); break;
     case 6: e.queued.push_back(reliability::Key(a, b)); break;
     case 7: {
-      const KeyRecord& key = kKeys[a % kKeyCount];
-      QueueClick(key.column + 2, key.row + 1);
+      const Cell& cell = e.hot[a % e.hot_count];
+      QueueClick(cell.column, cell.row);
       break;
     }
     default: e.queued.push_back(reliability::MoveTo(column, row)); break;
@@ -69,8 +75,11 @@ inline bool NextFuzzEvent(platform::InputEvent& event) {
   return true;
 }
 
-inline void UseFuzzEvents(const std::uint8_t* data, std::size_t size) {
+// Pre: hot_count >= 1.
+inline void UseFuzzEvents(const std::uint8_t* data, std::size_t size, const Cell* hot, std::size_t hot_count) {
   Events() = FuzzEvents{};
+  Events().hot = hot;
+  Events().hot_count = hot_count;
   Events().data = data;
   Events().size = size;
 }

@@ -211,6 +211,30 @@ std::string CheckCalculator() {
   return "";
 }
 
+std::string CheckGallery() {
+  const Layer& layer = Registry().layers[0];
+  auto out = [](const char* what, long value) { return std::string(what) + " " + std::to_string(value); };
+  if (layer.RadioChoice > layer.radio_buttons.count) return out("radio choice", layer.RadioChoice);
+  for (int n = 1; n <= layer.check_boxes.count; ++n) {
+    if (layer.CheckState[n - 1] > 1) return out("check state", layer.CheckState[n - 1]);
+  }
+  for (int n = 1; n <= layer.gauges.count; ++n) {
+    const GaugeRecord* g = layer.gauges.slots[n];
+    if (g && (g->value < 1 || g->value > g->maximum)) return out("gauge value", g->value);
+  }
+  for (int n = 1; n <= layer.list_boxes.count; ++n) {
+    const ListBoxRecord* l = layer.list_boxes.slots[n];
+    if (l && l->selected > l->item_count) return out("list selection", l->selected);
+  }
+  for (int n = 1; n <= layer.paged_lists.count; ++n) {
+    const PagedListRecord* p = layer.paged_lists.slots[n];
+    if (!p) continue;
+    if (p->view_page < 1 || p->view_page > p->page_count) return out("paged list page", p->view_page);
+    if (p->selected_row < 0 || p->selected_row > p->height - 1) return out("paged list row", p->selected_row);
+  }
+  return "";
+}
+
 platform::InputEvent MoveTo(int column, int row) {
   platform::InputEvent event;
   event.kind = platform::InputEvent::Kind::kMove;

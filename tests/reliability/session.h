@@ -62,6 +62,12 @@ SessionResult RunSession(ProgramEntry entry, SessionFeeder feeder, const Session
 // cells) and, while no overlay covers the screen, the screen shows it there.
 std::string CheckCalculator();
 
+// The gallery's invariants, as a SessionCheck: every result value and
+// widget state within its range (the selected radio button, the check
+// marks, gauge values 1 to their maximum, the list's and the paged list's
+// selections and pages), and every input line's text within its record.
+std::string CheckGallery();
+
 // Whether `text` is a display text: at most 40 characters, blanks on the
 // left, then an optional minus, then digits with exactly one point, at
 // least one digit, nothing after; and exactly 40 characters in all.

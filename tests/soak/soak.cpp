@@ -25,6 +25,7 @@
 
 #include "calc/engine.h"
 #include "calc/program/calculator.h"
+#include "gallery/gallery.h"
 #include "tests/reliability/session.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -57,7 +58,7 @@ struct Soak {
   long clicks_wanted = 0;
   long clicks = 0;
   const Program* program = nullptr;
-  platform::InputEvent queued[8];
+  platform::InputEvent queued[12];
   int queued_count = 0, queued_next = 0;
 };
 Soak soak;
@@ -104,8 +105,47 @@ void CalculatorClick() {
   }
 }
 
+// Keys an input line edits with, as the BIOS gives them.
+struct BiosKey {
+  std::uint8_t scan, ch;
+};
+constexpr BiosKey kEditKeys[] = {
+    {28, 13}, {1, 27}, {14, 8}, {83, 0}, {71, 0}, {79, 0}, {75, 0}, {77, 0}, {72, 0}, {80, 0},
+    {30, 'a'}, {48, 'b'}, {2, '1'}, {57, ' '}, {71, '7'}, {83, '.'},
+};
+// Where the gallery's build places its widgets (as in its fuzzer).
+constexpr int kGalleryCells[][2] = {
+    {4, 6},   {13, 6},  {22, 6},  {4, 9},   {4, 10},  {4, 12},  {4, 13},  {4, 14},  {12, 16}, {30, 16},
+    {12, 17}, {12, 18}, {40, 18}, {26, 10}, {26, 12}, {26, 14}, {10, 20}, {31, 20}, {20, 20}, {10, 22},
+    {31, 22}, {60, 5},  {60, 10}, {52, 23}, {78, 23}, {65, 23},
+};
+
+// Mostly widgets, each click followed by a key or two (an input line being
+// edited takes them; otherwise they wait in the key buffer or are dropped
+// when it is full), some clicks anywhere, and right clicks for the program
+// menu or, while a line is edited, the clipboard menu.
+void GalleryClick() {
+  const int roll = soak.random.Below(1000);
+  if (roll < 800) {
+    const auto& cell = kGalleryCells[soak.random.Below(sizeof kGalleryCells / sizeof kGalleryCells[0])];
+    QueueClick(cell[0], cell[1]);
+  } else if (roll < 980) {
+    QueueClick(RandomColumn(), RandomRow());
+  } else {
+    QueueClick(RandomColumn(), RandomRow(), MouseButton::kRight);
+    Queue(MoveTo(RandomColumn(), RandomRow()));
+    Queue(Press(MouseButton::kLeft));
+    Queue(Release(MouseButton::kLeft));
+  }
+  for (int n = soak.random.Below(3); n > 0; --n) {
+    const BiosKey& key = kEditKeys[soak.random.Below(sizeof kEditKeys / sizeof kEditKeys[0])];
+    Queue(reliability::Key(key.scan, key.ch));
+  }
+}
+
 const Program kPrograms[] = {
     {"calculator", RunCalculator, reliability::CheckCalculator, CalculatorClick},
+    {"gallery", RunGallery, reliability::CheckGallery, GalleryClick},
 };
 
 bool NextEvent(platform::InputEvent& event) {
@@ -213,7 +253,7 @@ int main(int argc, char** argv) {
     if (name == p.name) program = &p;
   }
   if (program == nullptr || clicks < 1) {
-    std::fprintf(stderr, "usage: tabulon_soak [--program calculator] [--clicks N] [--seed S]\n");
+    std::fprintf(stderr, "usage: tabulon_soak [--program calculator|gallery] [--clicks N] [--seed S]\n");
     return 2;
   }
   // The program makes DISPLAY.SWP in its current directory: a scratch one.

@@ -317,15 +317,23 @@ TEST_F(TerminalEndToEndTest, ShowsVideoMemoryCentredInTrueColor) {
   ExpectScreenIs(terminal, page, 10, 2, ColorMode::kTrueColor, 41, 13);
 }
 
+// 256 colours when COLORTERM does not promise 24-bit colour, or when
+// --colors 256 says so whatever it promises.
 TEST_F(TerminalEndToEndTest, ShowsVideoMemoryIn256Colors) {
-  PtyTerminal terminal;
-  Launch launch;
-  launch.env = {"TERM=xterm-256color"};
-  launch.columns = 80, launch.rows = 25;
-  StartDrawn(terminal, launch);
-  const std::vector<std::uint8_t> page = Dump(terminal);
-  terminal.Pump(100);
-  ExpectScreenIs(terminal, page, 0, 0, ColorMode::kXterm256, 41, 13);
+  Launch from_environment;
+  from_environment.env = {"TERM=xterm-256color"};
+  Launch from_option;
+  from_option.args = {"--colors", "256"};
+  for (Launch launch : {from_environment, from_option}) {
+    PtyTerminal terminal;
+    launch.columns = 80, launch.rows = 25;
+    StartDrawn(terminal, launch);
+    const std::vector<std::uint8_t> page = Dump(terminal);
+    terminal.Pump(100);
+    ExpectScreenIs(terminal, page, 0, 0, ColorMode::kXterm256, 41, 13);
+    terminal.Send("q");
+    EXPECT_EQ(terminal.WaitExit(), 0);
+  }
 }
 
 TEST_F(TerminalEndToEndTest, MouseReportsReachTheProgramInOrder) {

@@ -25,7 +25,8 @@ void CheckInputs(SeenValues& seen, std::string& report) {
 void CheckRadioAndChecks(SeenValues& seen, std::string& report) {
   if (RadioChoice() != seen.radio) {
     seen.radio = RadioChoice();
-    report = "Radio " + Number(seen.radio) + ": " + RadioButton(seen.radio).text.Str();
+    const bool named = seen.radio >= 1 && seen.radio <= CurrentTables().radio_buttons.count;
+    report = "Radio " + Number(seen.radio) + (named ? ": " + RadioButton(seen.radio).text.Str() : "");
   }
   for (int n = 1; n <= kCheckBoxes && n <= CurrentTables().check_boxes.count; ++n) {
     if (CheckState(n) == seen.checks[n - 1]) continue;
@@ -56,7 +57,9 @@ void CheckGaugesListsAndPages(SeenValues& seen, std::string& report) {
   }
   if (CurrentTables().list_boxes.count >= kFruitList && ListChoice(kFruitList) != seen.list) {
     seen.list = ListChoice(kFruitList);
-    report = "List item " + Number(seen.list) + ": " + ListItem(ListBox(kFruitList), seen.list).Str();
+    const ListBoxRecord& list = ListBox(kFruitList);
+    const bool named = seen.list >= 1 && seen.list <= list.item_count;
+    report = "List item " + Number(seen.list) + (named ? ": " + list.items[seen.list - 1].Str() : "");
   }
   if (CurrentTables().paged_lists.count >= kCodePageList && PagedChoice(kCodePageList) != seen.paged) {
     seen.paged = PagedChoice(kCodePageList);

@@ -616,6 +616,17 @@ TEST_F(CalculatorInTerminalTest, EndingSignalsInTheMiddleOfAnOperation) {
   }
 }
 
+TEST_F(CalculatorInTerminalTest, AFaultReportStaysReadable) {
+  PtyTerminal terminal;
+  StartCalculator(terminal, {"--heap", "2000"});
+  EXPECT_EQ(terminal.WaitExit(), 203);
+  EXPECT_FALSE(terminal.altscreen);
+  EXPECT_TRUE(terminal.cursor_visible);
+  EXPECT_EQ(terminal.mouse, VTERM_PROP_MOUSE_NONE);
+  EXPECT_EQ(terminal.Row(0).rfind("Fault 203 intercepted at memory location ", 0), 0u) << terminal.Row(0);
+  EXPECT_EQ(terminal.Row(1), "Heap overflow error");
+}
+
 TEST_F(CalculatorInTerminalTest, WithoutAMouseTheMessageStaysReadable) {
   PtyTerminal terminal;
   StartCalculator(terminal, {"--no-mouse"});

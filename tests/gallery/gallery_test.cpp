@@ -177,12 +177,29 @@ TEST_F(GalleryTest, ThePagedListTurnsPagesAndSelectsLines) {
   EXPECT_EQ(Trimmed(run.lines[3]), "  0  00h");
 }
 
-TEST_F(GalleryTest, AHintShowsWhileThePointerRestsOnAWidget) {
-  const RunResult run = RunScript("move 5 9\ndump row 10 1 80\nmove 40 24\ndump row 10 1 80\n");
-  ASSERT_EQ(run.status, 0);
-  ASSERT_GE(run.lines.size(), 2u);
-  EXPECT_NE(run.lines[0].find("A check box: click to mark or clear it"), std::string::npos);
-  EXPECT_EQ(run.lines[1].find("A check box"), std::string::npos);
+TEST_F(GalleryTest, HintsShowWhileThePointerRestsOnAWidget) {
+  const struct {
+    int column, row;
+    const char* hint;
+  } cases[] = {
+      {5, 9, "A check box: click to mark or clear it"},
+      {4, 13, "Radio buttons: one of the three is selected"},
+      {20, 17, "Click to edit; right click while editing"},
+      {30, 12, "A list box: click an item to select it"},
+      {10, 22, "A gauge: the triangles step its value"},
+      {60, 10, "A paged list: the triangles turn pages"},
+      {5, 6, "A push button: the result line names it"},
+  };
+  for (const auto& c : cases) {
+    // The tip is on the row below the pointer; it goes when the pointer leaves.
+    const std::string row = std::to_string(c.row + 1);
+    const RunResult run = RunScript("move " + std::to_string(c.column) + " " + std::to_string(c.row) + "\ndump row " +
+                                    row + " 1 80\nmove 45 7\ndump row " + row + " 1 80\n");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_NE(run.lines[0].find(c.hint), std::string::npos) << c.hint;
+    EXPECT_EQ(run.lines[1].find(c.hint), std::string::npos) << c.hint;
+  }
 }
 
 TEST_F(GalleryTest, TheProgramMenuQuits) {

@@ -125,6 +125,9 @@ struct EditCase {
   int p;  // cursor position at the end
 };
 
+// The keys are read from the keyboard BIOS as scan code and character
+// together: Home, End, the arrows and Del (character 0) act by their scan
+// code and never insert their scan code as a character.
 TEST_F(InputLineTest, KeysEditTheTextAndMoveTheCursor) {
   const EditCase cases[] = {
       {"click beyond the end", "abc", 10, 8, {}, "", "abc", 4},
@@ -193,17 +196,19 @@ TEST_F(InputLineTest, KeysTypedBeforeTheEditAreDiscarded) {
   EXPECT_EQ(InputLine(1).text, "abc");
 }
 
+// An edit would flush the key waiting in the buffer.
 TEST_F(InputLineTest, APressBesideEveryLineEditsNothing) {
   CreateInputLine(kX, kY, 5, "abc");
-  HideCursor();
   const struct {
     int column, row;
-  } misses[] = {{kX - 1, kY}, {kX + 5, kY}, {kX, kY + 1}};
+  } misses[] = {{kX - 1, kY}, {kX + 5, kY}, {kX, kY + 1}, {kX, kY - 1}};
   for (const auto& m : misses) {
+    platform::ResetKeyboard();
+    platform::PushKey(30, 'q');
     PressAt(m.column, m.row);
     Release();
     EXPECT_FALSE(StoppedByHost([] { EditInputLine(); })) << m.column << "," << m.row;
-    EXPECT_FALSE(CursorShown());
+    EXPECT_EQ(platform::KeysWaiting(), 1) << m.column << "," << m.row;
   }
 }
 

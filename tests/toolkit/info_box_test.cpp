@@ -31,6 +31,8 @@ TEST_F(InfoBoxTest, TheBoxOpensBelowRightOfThePointer) {
   });
   ShowInfoBox(1);
   EXPECT_EQ(Screen(), screen);
+  EXPECT_EQ(Registry().PointerColumn, 10);
+  EXPECT_EQ(Registry().PointerRow, 5);
 }
 
 TEST_F(InfoBoxTest, AButtonStillHeldDoesNotCloseTheBox) {

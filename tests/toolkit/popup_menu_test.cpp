@@ -44,6 +44,8 @@ TEST_F(PopupMenuTest, TheChoiceIsTheItemUnderTheLeftPress) {
     RunPopupMenu(1);
     EXPECT_EQ(MenuChoice(1), c.choice) << c.what;
     EXPECT_EQ(Screen(), screen) << c.what;
+    EXPECT_EQ(Registry().PointerColumn, c.column) << "the menu's reads are the toolkit's copy";
+    EXPECT_EQ(Registry().PointerRow, c.row);
   }
   EXPECT_EQ(ScreenSaveStack().SnapshotCount, 0);
 }

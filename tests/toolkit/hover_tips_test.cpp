@@ -60,6 +60,15 @@ TEST_F(HoverTipsTest, AWidgetWithAnEmptyHintShowsNoTip) {
   EXPECT_EQ(ScreenSaveStack().SnapshotCount, 0);
 }
 
+TEST_F(HoverTipsTest, Layer2ShowsNoTipsOfLayer1) {
+  const std::vector<std::uint8_t> screen = Screen();
+  SelectLayer(2);
+  PointerAt(5, 18);
+  WatchHoverTips();
+  EXPECT_EQ(Screen(), screen);
+  EXPECT_EQ(ScreenSaveStack().SnapshotCount, 0);
+}
+
 TEST_F(HoverTipsTest, TipsAreMovedInsideTheRightAndBottomEdges) {
   const struct {
     const char* what;

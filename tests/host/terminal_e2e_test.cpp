@@ -637,5 +637,35 @@ TEST_F(CalculatorInTerminalTest, WithoutAMouseTheMessageStaysReadable) {
 }
 #endif
 
+#ifdef GALLERY_PROGRAM
+// An input line of the gallery being edited: the program's cursor shows as
+// an underline, and an ending signal in the middle of the edit still ends
+// through the normal end.
+TEST_F(TerminalEndToEndTest, SignalWhileAnInputLineIsEdited) {
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    PtyTerminal terminal;
+    Launch launch;
+    launch.program = GALLERY_PROGRAM;
+    terminal.Start(launch, directory_);
+    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Find("Ada").row >= 0; })) << terminal.Output();
+    const VTermPos field = terminal.Find("Ada");
+    terminal.Send(Click(field.col + 2, field.row + 1));
+    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.cursor_visible && terminal.Cursor().row == field.row; }));
+    EXPECT_EQ(terminal.cursor_shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    terminal.Send("Z");
+    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Find("Z").row == field.row; })) << "the key reached the edit";
+    EXPECT_TRUE(Exists("DISPLAY.SWP"));
+    terminal.Signal(signal_number);
+    EXPECT_EQ(terminal.WaitExit(), 128 + signal_number);
+    EXPECT_FALSE(terminal.altscreen);
+    EXPECT_EQ(terminal.mouse, VTERM_PROP_MOUSE_NONE);
+    EXPECT_EQ(terminal.CurrentModes().c_lflag, terminal.InitialModes().c_lflag);
+    EXPECT_FALSE(Exists("DISPLAY.SWP"));
+    ::unlink((directory_ + "/DISPLAY.SWP").c_str());
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace tabulon::host

@@ -36,7 +36,8 @@ void CreatePagedList(std::uint8_t x, std::uint8_t y, std::uint8_t width, std::ui
 // redrawn. RunError(201) for a line outside 1 to the line count or a text
 // longer than min(79, width + 1) characters.
 bool WritePagedLine(std::uint8_t list, std::int32_t line, const PString& text);
-// The list's swap page in the current layer.
+// The list's swap page in the current layer (RunError(201) for a number
+// outside the table).
 std::int32_t PagedListSwapPage(std::uint8_t list);
 // Draws the visible lines, the selected line's bar and the position bar;
 // pulls the selected row back to the last line when it lies beyond it.

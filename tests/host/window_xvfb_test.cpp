@@ -89,6 +89,10 @@ void DemoScreen() {
   std::uint8_t* page = platform::ColorTextPage();
   page[0] = 0xFD, page[1] = 0xF0;  // cell 1,1
   page[2] = 0xC4, page[3] = 0x1E;  // cell 2,1
+  if (Env("TABULON_WINDOW_BLINK") == "1") {
+    Call(0x10, 0x1003, 1);           // blinking on
+    page[4] = 0xDB, page[5] = 0x8F;  // cell 3,1: a full block, blinking white on black
+  }
 }
 
 void DemoProgram() {
@@ -210,6 +214,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
     setenv("TABULON_WINDOW_SCRIPT", script.c_str(), 1);
     setenv("TABULON_WINDOW_SCALE", scale_.c_str(), 1);
     setenv("TABULON_WINDOW_CLOSE", close_ ? "1" : "0", 1);
+    setenv("TABULON_WINDOW_BLINK", blink_ ? "1" : "0", 1);
     freopen((dir_ / "stdout").c_str(), "w", stdout);
     freopen((dir_ / "stderr").c_str(), "w", stderr);
     if (display) {
@@ -272,6 +277,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
   std::string screen_ = "1024x768x24";  // the virtual screen
   std::string scale_ = "1";             // --scale; 0 fits the screen
   bool close_ = false;                  // the program closes its window at once
+  bool blink_ = false;                  // the demonstration shows a blinking cell
 };
 
 struct Png {
@@ -383,6 +389,28 @@ TEST_F(WindowHostUnderXvfb, TheWindowShowsTheRenderedScreen) {
   RenderScreen(state, BlinkPhase{}, expected.data(), kScreenWidth);
   for (std::size_t i = 0; i < expected.size(); ++i)
     ASSERT_EQ(shown[i], expected[i]) << "pixel " << i % kScreenWidth << "," << i / kScreenWidth;
+}
+
+// With blinking on, a blinking cell comes and goes in the window while the
+// program waits for input: the host wakes for each change of the phase.
+TEST_F(WindowHostUnderXvfb, BlinkingCharactersBlinkInAnIdleWindow) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  blink_ = true;
+  int shown = 0, hidden = 0;
+  std::string error;
+  const int status = RunAndSignal(SIGTERM, "", [&](const Ready& ready) {
+    for (int grab = 0; grab < 12; ++grab) {  // over 1.2 s: about five phases of 229 ms
+      std::vector<std::uint32_t> pixels;
+      if (!GrabScreen(ready, pixels, error)) return;
+      const std::uint32_t middle = pixels[8 * kScreenWidth + 2 * kCellWidth + 4];  // cell 3,1
+      shown += middle == 0xFFFFFF;
+      hidden += middle == 0x000000;
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(dir_ / "stderr");
+  EXPECT_GT(shown, 0) << error;
+  EXPECT_GT(hidden, 0) << error;
 }
 
 TEST_F(WindowHostUnderXvfb, ClosingTheWindowEndsTheProgramThroughItsNormalEnd) {

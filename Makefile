@@ -3,7 +3,14 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean screenshot
+.PHONY: run test build deps clean screenshot sanitize fuzz soak
+
+# Reliability: the whole suite under the sanitizers, the fuzz targets for a
+# bounded time, and the soak. Each has a build directory of its own.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+SOAK_CLICKS ?= 1000000
 
 run: build
 	$(BUILD)/tabulon $(ARGS)
@@ -21,6 +28,25 @@ deps:
 # Regenerates the README's picture with the program's own screenshot command.
 screenshot: build
 	$(BUILD)/tabulon --script docs/readme-picture.script
+
+sanitize: deps
+	scripts/ci-sanitize.sh $(ASAN_BUILD) $(JOBS)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULON_FUZZ=ON -DTABULON_BENCH=OFF > /dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	scripts/ci-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+
+# Memory is judged in the plain build (resident size) and sanitizer reports
+# in the sanitizer build, with the same clicks.
+soak: build
+	cmake --build $(BUILD) -j $(JOBS) --target tabulon_soak
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULON_SANITIZE=ON -DTABULON_BENCH=OFF > /dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target tabulon_soak
+	$(BUILD)/tabulon_soak --program calculator --clicks $(SOAK_CLICKS)
+	$(BUILD)/tabulon_soak --program gallery --clicks $(SOAK_CLICKS)
+	$(ASAN_BUILD)/tabulon_soak --program calculator --clicks $(SOAK_CLICKS)
+	$(ASAN_BUILD)/tabulon_soak --program gallery --clicks $(SOAK_CLICKS)
 
 clean:
 	rm -rf $(BUILD)

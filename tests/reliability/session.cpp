@@ -151,6 +151,7 @@ SessionResult RunSession(ProgramEntry entry, SessionFeeder feeder, const Session
   platform::SetHeapLimit(options.heap_limit);
   platform::Runtime().fail_heap_request = options.fail_heap_request;
   platform::SetHoldPolls(options.hold_polls);
+  platform::DosFaultInjection() = options.dos_faults;
   session = Session{};
   session.feeder = feeder;
   session.check = options.check;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dos.h"
 #include "platform/input.h"
 
 namespace tabulon::reliability {
@@ -34,6 +35,7 @@ struct SessionOptions {
   std::size_t heap_limit = 640 * 1024;
   std::size_t fail_heap_request = 0;  // 0: none (platform/runtime.h)
   bool mouse_present = true;
+  platform::DosFaults dos_faults;  // the file layer's faults for the run (none by default)
   SessionCheck check = nullptr;
 };
 

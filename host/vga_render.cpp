@@ -164,14 +164,21 @@ std::uint64_t NextBlinkChange(std::uint64_t frame) {
   return (frame / kHalf + 1) * kHalf;
 }
 
-bool NeedsBlinkTimer(const ScreenState& state) {
-  if (state.cursor_visible) return true;
-  if (!state.blink) return false;
-  for (std::size_t i = 1; i < sizeof state.cells; i += 2)
-    if (state.cells[i] & kBlinkBit) return true;
-  // The pointer's XOR keeps bit 7, so it never starts a blink of its own.
-  return false;
+std::uint32_t BlinkingRows(const ScreenState& state) {
+  std::uint32_t rows = state.cursor_visible ? RowBit(state.cursor_row) : 0u;
+  if (!state.blink) return rows;
+  // The pointer's XOR keeps bit 7, so the cells' own attributes tell.
+  constexpr std::size_t kRowBytes = kScreenColumns * 2;
+  for (int row = 0; row < kScreenRows; ++row)
+    for (std::size_t i = 1; i < kRowBytes; i += 2)
+      if (state.cells[row * kRowBytes + i] & kBlinkBit) {
+        rows |= RowBit(row);
+        break;
+      }
+  return rows;
 }
+
+bool NeedsBlinkTimer(const ScreenState& state) { return BlinkingRows(state) != 0; }
 
 ColorMap MapPalette(const ScreenState& state) {
   ColorMap map;

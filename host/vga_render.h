@@ -66,7 +66,7 @@ std::uint64_t NextBlinkChange(std::uint64_t frame);
 
 // True when something on the screen changes with the blink phase: the
 // cursor is shown, or blinking is on and some cell has bit 7 set.
-bool NeedsBlinkTimer(const ScreenState& state);
+bool NeedsBlinkTimer(const ScreenState& state);  // BlinkingRows(state) != 0
 
 // The sixteen attribute colours of the state's palette, as pixels.
 struct ColorMap {
@@ -86,5 +86,10 @@ void RenderScreen(const ScreenState& state, BlinkPhase phase, std::uint32_t* pix
 // changed, otherwise the rows whose cells changed plus the old and new rows
 // of the pointer and of the cursor when those changed.
 std::uint32_t ChangedRows(const ScreenState& before, const ScreenState& now);
+
+// The cell rows that look different in another blink phase: those with a
+// blinking character (blinking on, bit 7 set, the pointer's cell as shown)
+// and the cursor's row while it is shown.
+std::uint32_t BlinkingRows(const ScreenState& state);
 
 }  // namespace tabulon::host

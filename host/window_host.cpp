@@ -97,7 +97,10 @@ void PresentIfChanged() {
   CaptureScreen(host.current);
   const BlinkPhase phase = NeedsBlinkTimer(host.current) ? BlinkPhaseAt(FrameNow()) : BlinkPhase{};
   std::uint32_t rows = kAllRows;
-  if (host.drawn && SamePhase(phase, host.shown_phase)) rows = ChangedRows(host.shown, host.current);
+  if (host.drawn) {
+    rows = ChangedRows(host.shown, host.current);
+    if (!SamePhase(phase, host.shown_phase)) rows |= BlinkingRows(host.current);
+  }
   if (rows == 0 && !host.exposed) return;
   RenderScreen(host.current, phase, host.pixels.data(), kScreenWidth, rows);
   host.shown = host.current;

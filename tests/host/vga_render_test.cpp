@@ -230,5 +230,30 @@ TEST_F(VgaScreen, ChangedRowsRedrawToTheFullPicture) {
   }
 }
 
+// Redrawing only the blinking rows in the other phase gives the whole
+// picture of that phase.
+TEST_F(VgaScreen, BlinkingRowsRedrawToTheOtherPhase) {
+  LoadGlyphs('#', std::vector<std::uint8_t>(16, 0x5A));
+  PutCell(7, 3, '#', 0x8E);    // blinking
+  PutCell(70, 10, '#', 0x9F);  // blinking
+  PutCell(8, 12, '#', 0x0E);   // steady
+  Video(0x0200, 0, 0, 0x1304);  // the cursor (shown by the mode set) on row 20
+  CaptureScreen(state_);
+  EXPECT_EQ(BlinkingRows(state_), (1u << 2) | (1u << 9) | (1u << 19));
+  const BlinkPhase phases[] = {{true, true}, {false, false}, {true, false}, {false, true}};
+  for (const BlinkPhase from : phases)
+    for (const BlinkPhase to : phases) {
+      Render(from);
+      std::vector<std::uint32_t> partial = pixels_;
+      RenderScreen(state_, to, partial.data(), kScreenWidth, BlinkingRows(state_));
+      Render(to);
+      EXPECT_TRUE(partial == pixels_) << from.characters_shown << from.cursor_shown << " to " << to.characters_shown
+                                      << to.cursor_shown;
+    }
+  SetBlink(false);
+  CaptureScreen(state_);
+  EXPECT_EQ(BlinkingRows(state_), 1u << 19) << "only the cursor once bit 7 brightens";
+}
+
 }  // namespace
 }  // namespace tabulon::host::testing

@@ -151,8 +151,8 @@ int RunTerminal(ProgramEntry program, const HostOptions& options) {
   std::string error;
   if (!UsableTerminal(error)) {
     std::fprintf(stderr,
-                 "tabulon: %s.\nRun it in a terminal, or without one with --script FILE or --keys.\n",
-                 error.c_str());
+                 "%s: %s.\nRun it in a terminal, or without one with --script FILE or --keys.\n",
+                 options.program_name.c_str(), error.c_str());
     return 2;
   }
   host = TerminalHost{};
@@ -162,7 +162,7 @@ int RunTerminal(ProgramEntry program, const HostOptions& options) {
   host.bridge.have_standard_font = LoadStandardFont(font_error);
   if (!ChooseColorMode(options.colors, std::getenv("COLORTERM"), host.bridge.color_mode, error) ||
       !OpenTerminalSession(kInputFd, kOutputFd, error)) {
-    std::fprintf(stderr, "tabulon: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", options.program_name.c_str(), error.c_str());
     return 2;
   }
   platform::ResetMachine();

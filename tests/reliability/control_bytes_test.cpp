@@ -1,0 +1,138 @@
+// The terminal host end to end under a pseudo-terminal: a screen holding
+// every character code in every attribute (blinking on and off, the pointer
+// over it, fonts of random bitmaps) reaches the terminal as nothing but
+// printable UTF-8 and the renderer's own CSI sequences, in 24-bit and in
+// 256-colour mode. No control byte of video memory, no C1 control, no
+// other escape sequence, no malformed UTF-8; and the rows left on the
+// normal screen after the end are text and line ends only.
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace tabulon::reliability {
+namespace {
+
+// Runs the program under a pty sized 80 x 25 and returns everything it
+// wrote, and its exit status in `status`. A pointer move is sent each time
+// the output has gone quiet: the host presents a screen when its input queue
+// is empty, and each move (to another cell) changes the pointer's cell, so
+// every screen is presented and followed by the next.
+std::string RunUnderPty(const char* colors, int& status) {
+  struct winsize size {};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int master = -1;
+  const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    ::setenv("TERM", "xterm-256color", 1);
+    ::execl(CONTROL_BYTES_PROGRAM, CONTROL_BYTES_PROGRAM, "--colors", colors, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string output;
+  status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  int moves = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    struct pollfd fd = {master, POLLIN, 0};
+    if (::poll(&fd, 1, 5) > 0) {
+      char bytes[65536];
+      const ssize_t n = ::read(master, bytes, sizeof bytes);
+      if (n > 0) output.append(bytes, static_cast<std::size_t>(n));
+      if (n > 0) continue;
+    }
+    int wait_status = 0;
+    if (::waitpid(child, &wait_status, WNOHANG) == child) {
+      status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+      break;
+    }
+    ++moves;
+    const std::string report = "\x1b[<35;" + std::to_string(1 + moves % 2) + ";1M";
+    if (::write(master, report.data(), report.size()) < 0) break;
+  }
+  if (status < 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  ::close(master);
+  return output;
+}
+
+// "" when every byte is printable UTF-8 or part of a CSI sequence
+// (ESC [, parameter bytes, intermediate bytes, a final byte the renderer
+// and the session use), or with `line_ends` a CR LF pair; else what broke
+// the rule and where.
+std::string FirstForeignByte(const std::string& bytes, bool line_ends = false) {
+  const std::string finals = "HGmJKhlq";
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const std::string at = " at byte " + std::to_string(i);
+    if (b == 0x1B) {
+      if (i + 1 >= bytes.size() || bytes[i + 1] != '[') return "an escape that is no CSI" + at;
+      std::size_t j = i + 2;
+      while (j < bytes.size() && bytes[j] >= 0x30 && bytes[j] <= 0x3F) ++j;
+      while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x2F) ++j;
+      if (j >= bytes.size() || finals.find(bytes[j]) == std::string::npos) return "a CSI with final byte" + at;
+      i = j + 1;
+      continue;
+    }
+    if (line_ends && bytes.compare(i, 2, "\r\n") == 0) {
+      i += 2;
+      continue;
+    }
+    if (b < 0x20 || b == 0x7F) return "control byte " + std::to_string(b) + at;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    if (b < 0xC2 || b > 0xF4 || i + length > bytes.size()) return "no UTF-8 lead byte" + at;
+    char32_t cp = b & (0x7F >> (length + 1));
+    for (int k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(bytes[i + k]);
+      if ((c & 0xC0) != 0x80) return "a broken UTF-8 sequence" + at;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp >= 0x80 && cp < 0xA0) return "C1 control " + std::to_string(cp) + at;
+    if ((cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) return "no Unicode scalar" + at;
+    i += static_cast<std::size_t>(length);
+  }
+  return "";
+}
+
+TEST(ControlBytes, EveryCodeInEveryAttributeReachesTheTerminalAsTextAndCsiOnly) {
+  for (const char* colors : {"truecolor", "256"}) {
+    SCOPED_TRACE(colors);
+    int status = -1;
+    const std::string output = RunUnderPty(colors, status);
+    EXPECT_EQ(status, 0);
+    // After the session's teardown the host leaves the screen's rows on
+    // the normal screen as plain lines (this program sets no mode at its
+    // end, so its last screen stays): text and line ends only. (The
+    // terminal's echo of moves sent after the end shows as printable "^[".)
+    const std::size_t teardown = output.rfind("\x1b[?1049l");
+    ASSERT_NE(teardown, std::string::npos);
+    EXPECT_GT(teardown, 50000u) << "the screens were presented";
+    EXPECT_EQ(FirstForeignByte(output.substr(0, teardown)), "");
+    const std::string rows = output.substr(teardown + 8);
+    EXPECT_GE(rows.size(), 25u * 80u);
+    EXPECT_EQ(FirstForeignByte(rows, true), "");
+  }
+}
+
+TEST(ControlBytes, TheCheckFindsWhatIsForeign) {
+  EXPECT_EQ(FirstForeignByte("ab\x1b[1;2H\xe2\x94\x80\x1b[?25l\x1b[38;2;1;2;3m"), "");
+  EXPECT_NE(FirstForeignByte("a\r\nb"), "");
+  EXPECT_EQ(FirstForeignByte("a\r\nb", true), "");
+  for (const char* foreign : {"\x07", "\x1b]0;title\x07", "\xc2\x9b", "\x1b[5n", "\xe2\x94", "\x7f", "\xc0\x80"}) {
+    EXPECT_NE(FirstForeignByte(std::string("ok") + foreign), "") << foreign;
+  }
+}
+
+}  // namespace
+}  // namespace tabulon::reliability

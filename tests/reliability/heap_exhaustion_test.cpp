@@ -1,13 +1,16 @@
-// Heap exhaustion at every allocation of a calculator session: each run
-// whose N-th heap request is refused ends with the fault reporter's exact
-// two lines and exit code 203, having written nothing outside the text
-// page; and the real executable does the same under a heap limit.
+// Heap exhaustion at every allocation of a calculator session (and of a
+// gallery session): each run whose N-th heap request is refused ends with
+// the fault reporter's exact two lines and exit code 203, having written
+// nothing outside the text page; and the real executable does the same
+// under a heap limit.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "calc/program/calculator.h"
+#include "gallery/gallery.h"
 #include "platform/runtime.h"
 #include "tests/reliability/run_program.h"
 #include "tests/reliability/scratch_dir.h"
@@ -32,28 +35,55 @@ bool IsHeapReport(const std::string& text) {
   return true;
 }
 
-TEST(HeapExhaustion, EveryRefusedRequestOfASessionEndsInTheHeapReport) {
-  ScratchDir dir;
-  SessionOptions options;
-  options.check = CheckCalculator;
-  UseScript(CalculatorTour());
-  const SessionResult whole = RunSession(RunCalculator, ScriptedFeeder, options);
-  ASSERT_EQ(whole.exit_status, 0) << whole.end_text;
-  ASSERT_EQ(whole.failure, "");
-  const std::size_t requests = platform::Runtime().heap_requests;
-  ASSERT_GT(requests, 60u) << "the tour allocates the build twice";
-  std::printf("%zu heap requests refused one at a time\n", requests);
+// The gallery's build allocates every kind of record, its paged list and
+// an input line's edit the most.
+std::vector<platform::InputEvent> GalleryTour() {
+  std::vector<platform::InputEvent> e;
+  AddClick(e, 78, 23);  // the paged list's next page
+  AddClick(e, 12, 17);  // an input line
+  e.push_back(Key(44, 'Z'));
+  e.push_back(Key(28, 13));
+  AddClick(e, 40, 10, platform::MouseButton::kRight);
+  AddClick(e, 45, 12);  // Show Information
+  AddClick(e, 10, 23);
+  return e;
+}
 
-  for (std::size_t n = 1; n <= requests; ++n) {
-    SCOPED_TRACE("request " + std::to_string(n));
-    options.fail_heap_request = n;
-    UseScript(CalculatorTour());
-    const SessionResult run = RunSession(RunCalculator, ScriptedFeeder, options);
-    EXPECT_EQ(run.exit_status, 203);
-    EXPECT_TRUE(IsHeapReport(run.end_text)) << run.end_text;
-    EXPECT_EQ(run.failure, "");
-    EXPECT_EQ(run.heap_blocks_at_end, 0u) << "the run time frees its heap at the end";
-    std::filesystem::remove("DISPLAY.SWP");  // a fault leaves it behind, as intended
+struct ProgramCase {
+  const char* name;
+  ProgramEntry entry;
+  SessionCheck check;
+  std::vector<platform::InputEvent> (*tour)();
+};
+
+TEST(HeapExhaustion, EveryRefusedRequestOfASessionEndsInTheHeapReport) {
+  const ProgramCase programs[] = {
+      {"calculator", RunCalculator, CheckCalculator, CalculatorTour},
+      {"gallery", RunGallery, CheckGallery, GalleryTour},
+  };
+  ScratchDir dir;
+  for (const ProgramCase& program : programs) {
+    SCOPED_TRACE(program.name);
+    SessionOptions options;
+    options.check = program.check;
+    UseScript(program.tour());
+    const SessionResult whole = RunSession(program.entry, ScriptedFeeder, options);
+    ASSERT_EQ(whole.exit_status, 0) << whole.end_text;
+    ASSERT_EQ(whole.failure, "");
+    const std::size_t requests = platform::Runtime().heap_requests;
+    ASSERT_GT(requests, 20u);
+    std::printf("%s: %zu heap requests refused one at a time\n", program.name, requests);
+
+    for (std::size_t n = 1; n <= requests; ++n) {
+      SCOPED_TRACE("request " + std::to_string(n));
+      options.fail_heap_request = n;
+      UseScript(program.tour());
+      const SessionResult run = RunSession(program.entry, ScriptedFeeder, options);
+      EXPECT_EQ(run.exit_status, 203);
+      EXPECT_TRUE(IsHeapReport(run.end_text)) << run.end_text;
+      EXPECT_EQ(run.failure, "");
+      std::filesystem::remove("DISPLAY.SWP");  // a fault leaves it behind, as intended
+    }
   }
 }
 

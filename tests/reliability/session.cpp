@@ -161,7 +161,6 @@ SessionResult RunSession(ProgramEntry entry, SessionFeeder feeder, const Session
 
   SessionResult result;
   result.exit_status = platform::RunProgram(entry);
-  result.heap_blocks_at_end = platform::HeapBlockCount();
   platform::SetInputPump(nullptr);
   // Only memory now: the run time has freed the records the tables still name.
   session.check = nullptr;

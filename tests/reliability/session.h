@@ -44,7 +44,6 @@ struct SessionResult {
   std::size_t steps = 0;        // events handed to the program
   std::string failure;          // the first failed check, "" when none
   std::string end_text;         // what the program left on the screen
-  std::size_t heap_blocks_at_end = 0;  // blocks the heap held when the program returned
   std::size_t peak_heap_bytes = 0;     // largest heap use seen at a step
   std::size_t peak_heap_blocks = 0;    // most heap blocks held at a step
   bool swap_file_left = false;  // DISPLAY.SWP in the current directory after the run

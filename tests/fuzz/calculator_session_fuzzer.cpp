@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tabulon;
   if (size > 3 * 400) return 0;  // long sessions are the soak's
+  reliability::SessionOptions options = fuzz::SessionOptionsFrom(data, size);
   fuzz::UseFuzzEvents(data, size, kKeyCells.data(), kKeyCells.size());
-  reliability::SessionOptions options;
   options.check = reliability::CheckCalculator;
   const reliability::SessionResult r = reliability::RunSession(RunCalculator, fuzz::NextFuzzEvent, options);
   fuzz::Check(r.failure.empty(), r.failure);

@@ -1,5 +1,10 @@
-// Fuzzer bytes as a session's events (tests/reliability/session.h), three
-// bytes an event: an operation and two values.
+// Fuzzer bytes as a session (tests/reliability/session.h): a first byte of
+// options, then three bytes an event: an operation and two values.
+//   options bits 0-1  polls each event is held: 64, 8, 2 or 1 (short holds
+//                     let a program miss states, as a slow poller would)
+//           bit 2     too little free space for DISPLAY.SWP
+//           all set   no mouse driver
+// Events:
 //   op % 8  0-2 move to the cell (a % 80 + 1, b % 25 + 1)
 //           3   press button a % 3 (left, right, middle)
 //           4   release button a % 3
@@ -64,6 +69,20 @@ inline void DecodeNext() {
     }
     default: e.queued.push_back(reliability::MoveTo(column, row)); break;
   }
+}
+
+// Takes the options byte off the front of the input.
+inline reliability::SessionOptions SessionOptionsFrom(const std::uint8_t*& data, std::size_t& size) {
+  static constexpr int kHolds[] = {64, 8, 2, 1};
+  reliability::SessionOptions options;
+  if (size == 0) return options;
+  const std::uint8_t bits = data[0];
+  ++data;
+  --size;
+  options.hold_polls = kHolds[bits & 3];
+  if (bits & 4) options.dos_faults.free_space = 1000;
+  options.mouse_present = bits != 0xFF;
+  return options;
 }
 
 inline bool NextFuzzEvent(platform::InputEvent& event) {

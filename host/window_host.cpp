@@ -220,7 +220,7 @@ bool StartSdl(const HostOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the signal watcher owns them
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display for the window (") + SDL_GetError() +
-            "); run tabulon in a terminal, or headless with --script FILE";
+            "); run " + options.program_name + " in a terminal, or headless with --script FILE";
     return false;
   }
   if (OpenWindow(ChooseScale(options), error)) return true;
@@ -228,8 +228,8 @@ bool StartSdl(const HostOptions& options, std::string& error) {
   return false;
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tabulon: %s\n", message.c_str());
+int Fail(const HostOptions& options, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", options.program_name.c_str(), message.c_str());
   return 2;
 }
 
@@ -254,12 +254,12 @@ int FinishRun(int program_status) {
 int RunWindow(ProgramEntry program, const HostOptions& options) {
   ResetWindowState();
   std::string error;
-  if (!PrepareMachine(options, error)) return Fail(error);
+  if (!PrepareMachine(options, error)) return Fail(options, error);
   host.wake_event = SDL_RegisterEvents(1);
-  if (!StartSignalWatch(host.wake_event, error)) return Fail(error);
+  if (!StartSignalWatch(host.wake_event, error)) return Fail(options, error);
   if (!StartSdl(options, error)) {
     StopSignalWatch();
-    return Fail(error);
+    return Fail(options, error);
   }
   PresentIfChanged();
   platform::SetInputPump(Pump);

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs every fuzz target of a libFuzzer build for a bounded time on a copy of
+# Runs every fuzz target of a libFuzzer build for a bounded time (an input
+# running over 10 s counts as a hang) on a copy of
 # its committed seed corpus (the seeds stay as committed), a few at a time.
 # Prints each target's executions and fails when any target found a crash;
 # a crashing input is kept as <work>/<name>-crash-*.
@@ -17,7 +18,7 @@ run_one() {
   cp "$root/tests/fuzz/corpus/$name/"* "$work/$name/" 2>/dev/null
   # Sessions need longer inputs than libFuzzer's default start.
   case $name in *_session) max_len="-max_len=1200 -len_control=0" ;; *) max_len="" ;; esac
-  "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=4096 \
+  "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 -rss_limit_mb=4096 \
     -artifact_prefix="$work/$name-" $max_len "$work/$name" > "$work/$name.log" 2>&1
   status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log")

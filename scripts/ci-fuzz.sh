@@ -1,7 +1,7 @@
 #!/bin/sh
-# Runs every fuzz target of a libFuzzer build for a bounded time (an input
-# running over 10 s counts as a hang) on a copy of
-# its committed seed corpus (the seeds stay as committed), a few at a time.
+# Runs every fuzz target of a libFuzzer build for a bounded time on a copy
+# of its committed seed corpus (the seeds stay as committed), a few at a
+# time; an input that runs over 10 s counts as a hang.
 # Prints each target's executions and fails when any target found a crash;
 # a crashing input is kept as <work>/<name>-crash-*.
 #   scripts/ci-fuzz.sh BUILD_DIR SECONDS_PER_TARGET PARALLEL

@@ -176,6 +176,9 @@ SessionResult RunSession(ProgramEntry entry, SessionFeeder feeder, const Session
 
 bool IsDisplayText(const std::string& text) {
   if (text.size() != kDisplayWidth) return false;
+  // A negative value of 39 integer digits is 41 characters with its point;
+  // the field keeps the first 40, so the point is lost (as designed).
+  if (text[0] == '-' && text.find_first_not_of("0123456789", 1) == std::string::npos) return true;
   std::size_t i = text.find_first_not_of(' ');
   if (i == std::string::npos) return false;
   if (text[i] == '-') ++i;

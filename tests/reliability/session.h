@@ -69,9 +69,10 @@ std::string CheckCalculator();
 // selections and pages), and every input line's text within its record.
 std::string CheckGallery();
 
-// Whether `text` is a display text: at most 40 characters, blanks on the
+// Whether `text` is a display text: exactly 40 characters, blanks on the
 // left, then an optional minus, then digits with exactly one point, at
-// least one digit, nothing after; and exactly 40 characters in all.
+// least one digit, nothing after; or, for the largest negative values, a
+// minus and 39 digits (the field keeps the first 40 of 41 characters).
 bool IsDisplayText(const std::string& text);
 
 // A pseudo-random stream for sessions that make their own events.

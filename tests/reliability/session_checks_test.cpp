@@ -43,6 +43,9 @@ TEST(SessionChecks, DisplayTexts) {
       {field("-12.5"), true},
       {field(".5"), true},
       {field("1234567890123456789012345678901234567.89"), true},
+      {"-" + std::string(39, '9'), true},  // 41 characters with the point, cut to the field
+      {"-" + std::string(38, '9') + "-", false},
+      {" -" + std::string(38, '9'), false},
       {field("1.5."), false},
       {field("15"), false},
       {field("--1."), false},

@@ -51,8 +51,12 @@ void DrawLines(std::uint8_t number, const PagedListRecord& list) {
 }
 
 // The bar covers columns x to x + w: the line, then blanks up to the width.
+// A selected line past the line count (an empty list, or a page beyond the
+// last) is shown empty: its record may still hold a line of an earlier list
+// in the same slot.
 void DrawSelectedLine(std::uint8_t number, const PagedListRecord& list) {
-  const PString line = ReadLine(number, FirstLineBefore(list) + list.selected_row);
+  const std::int64_t j = FirstLineBefore(list) + list.selected_row;
+  const PString line = j <= list.line_count ? ReadLine(number, j) : PString();
   SelectColors(Colors().PagedSelected);
   SetWindowBounds(list.x, list.y, Bound(list.x + list.width), Bound(list.y + list.height - 1));
   GotoXY(1, Byte(list.selected_row));

@@ -185,6 +185,22 @@ TEST_F(PagedListTest, AnEmptyListShowsRowOneSelectedAndEmpty) {
   EXPECT_EQ(LoadCell(kX, kY + 1), 0xF0FF);
 }
 
+// The swap page still holds the lines of an earlier list in the same slot:
+// a selected row past the line count shows an empty bar, never one of them.
+TEST_F(PagedListTest, TheSelectedRowPastTheLineCountShowsNoLeftoverLine) {
+  CreateFilled(20, 6, 20);
+  DisposeAllWidgets();
+  CreatePagedList(kX, kY, 20, 6, 0);
+  EXPECT_EQ(BarRow(6), 1);
+  EXPECT_EQ(TextAt(kX, kY, 21), std::string(21, ' '));
+  DisposeAllWidgets();
+  CreatePagedList(kX, kY, 20, 6, 4);  // a page beyond the last, written into the record
+  PagedList(1).view_page = 3;
+  DrawPagedList(1);
+  EXPECT_EQ(BarRow(6), 4);
+  EXPECT_EQ(TextAt(kX, kY + 3, 21), std::string(21, ' '));
+}
+
 // w = 21, d = 4: Trunc(c / 4 * 21) - 1 filled cells between the end cells,
 // the rest only while a later page exists.
 TEST_F(PagedListTest, ThePositionBarShowsThePage) {

@@ -2,6 +2,7 @@
 // handlers left are compared with those last reported. Handlers run in the
 // dispatcher's order, so of several changes the one checked last here (the
 // latest in that order) is reported.
+#include <algorithm>
 #include <string>
 
 #include "gallery/gallery.h"
@@ -57,9 +58,11 @@ void CheckGaugesListsAndPages(SeenValues& seen, std::string& report) {
   }
   if (CurrentTables().list_boxes.count >= kFruitList && ListChoice(kFruitList) != seen.list) {
     seen.list = ListChoice(kFruitList);
-    const ListBoxRecord& list = ListBox(kFruitList);
-    const bool named = seen.list >= 1 && seen.list <= list.item_count;
-    report = "List item " + Number(seen.list) + (named ? ": " + list.items[seen.list - 1].Str() : "");
+    ListBoxRecord& list = ListBox(kFruitList);
+    // Named only when the number is one of the box's items and item slots.
+    const int named_items = std::min<int>(list.item_count, kListItemSlots);
+    const bool named = seen.list >= 1 && seen.list <= named_items;
+    report = "List item " + Number(seen.list) + (named ? ": " + ListItem(list, seen.list).Str() : "");
   }
   if (CurrentTables().paged_lists.count >= kCodePageList && PagedChoice(kCodePageList) != seen.paged) {
     seen.paged = PagedChoice(kCodePageList);

@@ -73,6 +73,8 @@ void CreateLabels() {
   SetLabelColors(0, 7);
   CreateLabel(3, 3, PString("Last:"));
   CreateLabel(9, 3, PString(std::string(kResultWidth, ' ')));
+  // Labels and windows have no hint setter; their records' hints are the program's.
+  Label(kResultLabel).hint = "The last result value that a click changed";
   CreateLabel(24, 8, PString("Fruit"));
   CreateLabel(3, 24, PString("Right click anywhere: information or quit"));
 }
@@ -80,7 +82,7 @@ void CreateLabels() {
 void CreateButtonsAndBoxes() {
   for (const Placed& b : kButtons) {
     CreatePushButton(b.x, b.y, 0, PString(b.text));
-    // Push buttons have no hint setter; their record's hint is the program's.
+    // Push buttons have no hint setter either.
     PushButton(CurrentTables().push_buttons.count).hint = b.hint;
   }
   std::uint8_t n = 0;
@@ -143,6 +145,7 @@ void CreateProgramMenu() {
 
 void BuildGallery() {
   CreateWindow(1, 1, 79, 24, 1, PString(kGalleryTitle));
+  Window(1).hint = "Every widget kind of the toolkit; a right click opens the menu";
   CreateProgramMenu();
   CreateLabels();
   CreateButtonsAndBoxes();

@@ -189,6 +189,8 @@ TEST_F(GalleryTest, HintsShowWhileThePointerRestsOnAWidget) {
       {10, 22, "A gauge: the triangles step its value"},
       {60, 10, "A paged list: the triangles turn pages"},
       {5, 6, "A push button: the result line names it"},
+      {20, 3, "The last result value that a click changed"},
+      {40, 1, "Every widget kind of the toolkit; a right click opens the menu"},
   };
   for (const auto& c : cases) {
     // The tip is on the row below the pointer; it goes when the pointer leaves.

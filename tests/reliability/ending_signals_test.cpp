@@ -4,110 +4,19 @@
 // terminal host under a pseudo-terminal of 80 x 25. Each ends through the
 // program's normal end: status 128 + the signal, DISPLAY.SWP removed, the
 // terminal's modes exactly as before and its screen modes reset.
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/reliability/pty_run.h"
 #include "tests/reliability/run_program.h"
 #include "tests/reliability/scratch_dir.h"
 
 namespace tabulon::reliability {
 namespace {
-
-std::string Sgr(int button, int column, int row, bool release = false) {
-  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" + std::to_string(row) +
-         (release ? "m" : "M");
-}
-
-class PtyRun {
- public:
-  PtyRun(const std::string& binary, const std::filesystem::path& dir) {
-    struct winsize size {};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      ::setenv("TERM", "xterm-256color", 1);
-      if (::chdir(dir.c_str()) == 0) ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::tcgetattr(master_, &modes_before_);
-  }
-  ~PtyRun() {
-    if (status_ < 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(master_);
-  }
-
-  // Reads until `text` has appeared in what came since the last Send, or
-  // 10 s have passed.
-  bool WaitFor(const std::string& text) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (output_.find(text, mark_) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Read(20);
-    }
-    return true;
-  }
-  void Send(const std::string& bytes) {
-    mark_ = output_.size();
-    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // The exit status after the signal (-1 when it does not end in 10 s).
-  int SignalAndWait(int number) {
-    ::kill(pid_, number);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-      Read(20);
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        Read(50);
-        return status_;
-      }
-    }
-    return -1;
-  }
-  bool ModesRestored() const {
-    struct termios now {};
-    ::tcgetattr(master_, &now);
-    return now.c_iflag == modes_before_.c_iflag && now.c_oflag == modes_before_.c_oflag &&
-           now.c_lflag == modes_before_.c_lflag && now.c_cflag == modes_before_.c_cflag &&
-           std::memcmp(now.c_cc, modes_before_.c_cc, sizeof now.c_cc) == 0;
-  }
-  const std::string& output() const { return output_; }
-
- private:
-  void Read(int timeout_ms) {
-    struct pollfd fd = {master_, POLLIN, 0};
-    while (::poll(&fd, 1, timeout_ms) > 0) {
-      char bytes[65536];
-      const ssize_t n = ::read(master_, bytes, sizeof bytes);
-      if (n <= 0) return;
-      output_.append(bytes, static_cast<std::size_t>(n));
-      timeout_ms = 0;
-    }
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  int status_ = -1;
-  struct termios modes_before_ {};
-  std::string output_;
-  std::size_t mark_ = 0;
-};
 
 struct Operation {
   const char* name;

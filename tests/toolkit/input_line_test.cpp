@@ -187,6 +187,25 @@ TEST_F(InputLineTest, TheCursorStaysOnTheLineWhenTheTextEndsInColumn80) {
   EXPECT_EQ(CursorRow(), kY);
 }
 
+// Enter ends the edit at once: the field is not drawn again, while an
+// ignored key still redraws it.
+TEST_F(InputLineTest, EnterEndsTheEditWithoutARedraw) {
+  const struct {
+    std::vector<Key> keys;
+    bool redrawn;
+  } cases[] = {{{kEnter}, false}, {{{59, 0}, kEnter}, true}};
+  for (const auto& c : cases) {
+    DisposeAllWidgets();
+    CreateInputLine(kX, kY, 6, "abc");
+    StoreCell(kX + 4, kY, kMarker);
+    ClickForEdit(kX, kY);
+    PostKeys(c.keys);
+    EditInputLine();
+    EXPECT_EQ(LoadCell(kX + 4, kY) != kMarker, c.redrawn) << c.keys.size() << " keys";
+    EXPECT_FALSE(CursorShown());
+  }
+}
+
 TEST_F(InputLineTest, KeysTypedBeforeTheEditAreDiscarded) {
   CreateInputLine(kX, kY, 10, "abc");
   platform::PushKey(30, 'q');

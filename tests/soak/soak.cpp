@@ -7,9 +7,10 @@
 //   tabulon_soak [--program calculator|gallery] [--clicks N] [--seed S]
 //
 // It prints the clicks, sessions, events, the run-time heap's peak bytes and
-// blocks, and the process's resident size at each tenth of the run, and
-// fails (status 1) on a failed check, an exit status other than 0, a heap
-// that holds more at the end of the run than in its first tenth, or (in a
+// blocks, the process's resident size and open files at each tenth of the
+// run, and fails (status 1) on a failed check, an exit status other than 0,
+// a heap that holds more at the end of the run than in its first tenth,
+// more open files at the end than after the first tenth, or (in a
 // build without AddressSanitizer, whose quarantine grows by design) a
 // resident size that grew by more than kRssSlackKib after the first tenth.
 #include <unistd.h>
@@ -167,6 +168,17 @@ long ResidentKib() {
   return -1;
 }
 
+// Open file descriptors (a leaked DISPLAY.SWP handle a session would show here).
+long OpenFiles() {
+  long count = 0;
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error); !error && it != std::filesystem::directory_iterator();
+       it.increment(error)) {
+    ++count;
+  }
+  return count;
+}
+
 long PeakResidentKib() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
@@ -181,6 +193,7 @@ struct Totals {
   std::size_t peak_bytes = 0, peak_blocks = 0;
   std::size_t first_tenth_bytes = 0, first_tenth_blocks = 0;
   long rss_after_first_tenth = -1, rss_last = -1;
+  long files_after_first_tenth = -1, files_last = -1;
 };
 
 int Fail(const std::string& what) {
@@ -209,13 +222,15 @@ int Run(const Program& program, long clicks, std::uint64_t seed) {
     if (r.swap_file_left) return Fail("DISPLAY.SWP left after a normal end");
     if (soak.clicks < next_report) continue;
     t.rss_last = ResidentKib();
+    t.files_last = OpenFiles();
     if (t.rss_after_first_tenth < 0) {
       t.rss_after_first_tenth = t.rss_last;
+      t.files_after_first_tenth = t.files_last;
       t.first_tenth_bytes = t.peak_bytes;
       t.first_tenth_blocks = t.peak_blocks;
     }
-    std::printf("%-10s %9ld clicks  %6ld sessions  heap peak %zu bytes in %zu blocks  resident %ld KiB\n", program.name,
-                soak.clicks, t.sessions, t.peak_bytes, t.peak_blocks, t.rss_last);
+    std::printf("%-10s %9ld clicks  %6ld sessions  heap peak %zu bytes in %zu blocks  resident %ld KiB  %ld files\n",
+                program.name, soak.clicks, t.sessions, t.peak_bytes, t.peak_blocks, t.rss_last, t.files_last);
     std::fflush(stdout);
     next_report += std::max(1L, clicks / 10);
   }
@@ -226,6 +241,7 @@ int Run(const Program& program, long clicks, std::uint64_t seed) {
   if (t.peak_bytes > t.first_tenth_bytes || t.peak_blocks > t.first_tenth_blocks) {
     return Fail("the heap grew after the first tenth of the run");
   }
+  if (t.files_last > t.files_after_first_tenth) return Fail("open files grew after the first tenth of the run");
 #ifndef TABULON_SOAK_ASAN
   if (t.rss_last - t.rss_after_first_tenth > kRssSlackKib) {
     return Fail("resident size grew from " + std::to_string(t.rss_after_first_tenth) + " to " +

@@ -311,7 +311,7 @@ TEST_F(InputLineTest, CutInOneLineAndPasteInAnotherMovesTheText) {
   EXPECT_EQ(InputLine(2).text, "moved");
 }
 
-TEST_F(InputLineTest, TheCursorIsHiddenWhileTheClipboardMenuIsOpen) {
+TEST_F(InputLineTest, TheCursorIsHiddenWhileTheClipboardMenuIsOpenAndShownAfterIt) {
   CreateInputLine(kX, kY, 12, "abc");
   ClickForEdit(kX, kY);
   MoveTo(kX, kY);
@@ -325,9 +325,14 @@ TEST_F(InputLineTest, TheCursorIsHiddenWhileTheClipboardMenuIsOpen) {
          Press();
          Release();
        });
-  Then([] { PostKey(kEnter); });
+  bool shown_after_menu = false;
+  Then([&shown_after_menu] {
+    shown_after_menu = CursorShown();
+    PostKey(kEnter);
+  });
   EditInputLine();
   EXPECT_FALSE(shown_in_menu);
+  EXPECT_TRUE(shown_after_menu);
 }
 
 // Enter ends the edit while the pointer still rests on the line: the

@@ -83,10 +83,21 @@ class PtyRun {
     size.ws_row = static_cast<unsigned short>(rows);
     ::ioctl(master_, TIOCSWINSZ, &size);
   }
-  // Writes bytes as they come, whatever they are; false once the program is gone.
+  // Writes bytes as they come, whatever they are, reading the program's
+  // output meanwhile (so that neither side waits for the other for ever);
+  // false once the program is gone.
   bool SendRaw(const std::string& bytes) {
-    Read(0);
-    return ::write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      struct pollfd fd = {master_, POLLIN | POLLOUT, 0};
+      if (::poll(&fd, 1, 1000) <= 0 || (fd.revents & (POLLERR | POLLHUP)) != 0) return false;
+      if (fd.revents & POLLIN) Read(0);
+      if ((fd.revents & POLLOUT) == 0) continue;
+      const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
   }
   // Reads until the program has written nothing for `quiet_ms` (it has
   // caught up with its input), or 10 s have passed.

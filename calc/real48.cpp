@@ -4,17 +4,18 @@
 // 40-bit significand (the implied leading 1 made explicit), works on exact
 // integers (64- and 128-bit, and a small multi-word natural number for long
 // numerals; never on a binary floating-point type, whose own rounding would
-// leave wrong last bits) and leaves through RoundNormalized, the single place
-// that rounds and tests the range:
+// leave wrong last bits) and leaves through PackRounded (in the header, with
+// the addition and multiplication), the single place that rounds and tests
+// the range:
 //   1. round to 40 significant bits, half-way cases away from zero;
 //   2. a rounded exponent byte above 255 is overflow;
 //   3. a rounded magnitude below 2^-128 (exponent byte below 1) becomes zero.
 // Rounding comes first, so a value just below 2^-128 that rounds up to it
 // stays 2^-128, and one that rounds to a 40-bit value below it is zero.
 //
-// Its input (through RoundAndPack, which moves the top bit to bit 63) is a
-// magnitude m and a scale s with value m x 2^s, where m is either exact or
-// the exact value's floor at that scale. With ties away from zero the
+// Its input (through RoundNormalized, or RoundAndPack, which moves the top
+// bit to bit 63) is a magnitude m and a scale s with value m x 2^s, where m
+// is either exact or the exact value's floor at that scale. With ties away from zero the
 // rounding depends only on the first dropped bit, which the floor carries
 // exactly, so no sticky bit is needed there; the addition keeps one where it
 // shifts bits out of the smaller operand.
@@ -28,6 +29,9 @@
 #include <utility>
 
 namespace tabulon {
+
+using namespace real48_words;
+
 namespace {
 
 using Wide = unsigned __int128;
@@ -46,70 +50,20 @@ struct Unpacked {
 
 int BitLength(std::uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); }
 
-// The six bytes as one little-endian 48-bit word, and results made from
-// such words: whole-word moves, where byte-by-byte stores followed by a wide
-// load would stall the processor on every call.
-std::uint64_t BytesToWord(const Real48& a) {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::uint32_t low;
-  std::uint16_t high;
-  std::memcpy(&low, a.bytes, 4);
-  std::memcpy(&high, a.bytes + 4, 2);
-  return low | std::uint64_t(high) << 32;
-#else
-  std::uint64_t w = 0;
-  for (int i = 5; i >= 0; --i) w = w << 8 | a.bytes[i];
-  return w;
-#endif
-}
-
-static_assert(sizeof(RealResult) == 8 && offsetof(RealResult, failure) == 6,
-              "a result is the six value bytes, the failure byte and a zero byte");
-
-RealResult MakeResult(std::uint64_t word, RealFailure failure = RealFailure::kNone) {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  return __builtin_bit_cast(RealResult, word | std::uint64_t(failure) << 48);
-#else
-  RealResult r;
-  for (int i = 0; i < 6; ++i) r.value.bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
-  r.failure = failure;
-  return r;
-#endif
-}
-
-RealResult Failure(RealFailure failure) { return MakeResult(0, failure); }
-
-bool IsZeroWord(std::uint64_t w) { return (w & 0xFF) == 0; }
-
 Unpacked Unpack(std::uint64_t w) {
   return {(w >> 47) != 0, int(w & 0xFF), ((w >> 8) & (kHiddenBit - 1)) | kHiddenBit};
 }
 
-// Orders magnitudes: the exponent byte above the fraction bits.
-std::uint64_t MagnitudeKey(std::uint64_t w) { return (w & 0xFF) << 39 | ((w >> 8) & (kHiddenBit - 1)); }
+RealResult Failure(RealFailure failure) { return ResultOf(FailureWord(failure)); }
 
-std::uint64_t PackWord(bool negative, int exponent, std::uint64_t significand) {
-  std::uint64_t fraction = significand & (kHiddenBit - 1);
-  return std::uint64_t(exponent) | fraction << 8 | std::uint64_t(negative) << 47;
-}
-
-// The rounding proper, for a magnitude whose bit 63 is set: bits 23-63 are
-// the 40 kept bits and the round bit; adding one at the round bit and
-// dropping it rounds half-way cases away from zero.
+// PackRounded (calc/real48.h) for a magnitude m x 2^scale whose bit 63 is set.
 RealResult RoundNormalized(bool negative, int scale, std::uint64_t magnitude) {
-  std::uint64_t significand = ((magnitude >> 23) + 1) >> 1;
-  int exponent = scale + 63 + kBias;
-  int carry = static_cast<int>(significand >> kSignificandBits);  // rounded up to 2^40
-  significand >>= carry;
-  exponent += carry;
-  if (exponent > 255) return Failure(RealFailure::kOverflow);
-  if (exponent < 1) return MakeResult(0);
-  return MakeResult(PackWord(negative, exponent, significand));
+  return ResultOf(PackRounded(std::uint64_t(negative) << 47, scale + 63 + kBias, magnitude));
 }
 
 // Moving the bits up loses none, and the floor stays a floor.
 RealResult RoundAndPack(bool negative, int scale, std::uint64_t magnitude) {
-  if (magnitude == 0) return MakeResult(0);
+  if (magnitude == 0) return ResultOf(0);
   int shift = __builtin_clzll(magnitude);
   return RoundNormalized(negative, scale - shift, magnitude << shift);
 }
@@ -135,63 +89,12 @@ std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t di
 #endif
 }
 
-// Zero in its one canonical form, whatever bytes a zero operand carried.
-RealResult Canonical(std::uint64_t w) { return MakeResult(IsZeroWord(w) ? 0 : w); }
-
-constexpr std::uint64_t kSignBit = std::uint64_t(1) << 47;
-
-// Both significands stand at bits 23-62; the smaller one is shifted right
-// by the exponent difference, and bits shifted out leave a 1 in bit 0
-// (sticky), so a difference lands on the correct side of every rounding
-// boundary. Shifts from 63 on all leave 0 with the sticky 1.
-constexpr int kAddHeadroom = 23;
-
-std::uint64_t AlignSmaller(std::uint64_t significand, int shift) {
-  std::uint64_t placed = significand << kAddHeadroom;
-  int s = std::min(shift, 63);
-  std::uint64_t lost = placed & ((std::uint64_t(1) << s) - 1);
-  return (placed >> s) | (lost != 0 ? 1 : 0);
-}
-
-// Operands as words: wa + wb.
-RealResult AddWords(std::uint64_t wa, std::uint64_t wb) {
-  if (IsZeroWord(wa)) return Canonical(wb);
-  if (IsZeroWord(wb)) return MakeResult(wa);
-  if (MagnitudeKey(wa) < MagnitudeKey(wb)) std::swap(wa, wb);  // wa: the larger magnitude
-  Unpacked x = Unpack(wa);
-  Unpacked y = Unpack(wb);
-  std::uint64_t larger = x.significand << kAddHeadroom;
-  std::uint64_t smaller = AlignSmaller(y.significand, x.exponent - y.exponent);
-  std::uint64_t magnitude = x.negative == y.negative ? larger + smaller : larger - smaller;
-  return RoundAndPack(x.negative, x.exponent - kScaleBias - kAddHeadroom, magnitude);
-}
-
 }  // namespace
 
-RealResult RealAdd(Real48 a, Real48 b) { return AddWords(BytesToWord(a), BytesToWord(b)); }
-
-RealResult RealSub(Real48 a, Real48 b) {
-  std::uint64_t wb = BytesToWord(b);
-  if (IsZeroWord(wb)) return Canonical(BytesToWord(a));
-  return AddWords(BytesToWord(a), wb ^ kSignBit);
-}
-
-RealResult RealMul(Real48 a, Real48 b) {
-  std::uint64_t wa = BytesToWord(a), wb = BytesToWord(b);
-  if (IsZeroWord(wa) || IsZeroWord(wb)) return MakeResult(0);
-  Unpacked x = Unpack(wa);
-  Unpacked y = Unpack(wb);
-  // The product has 79 or 80 bits; its top 64 keep its floor at that scale.
-  Wide product = Wide(x.significand) * y.significand;
-  int drop = 15 + static_cast<int>(product >> 79);
-  int scale = x.exponent + y.exponent - 2 * kScaleBias + drop;
-  return RoundNormalized(x.negative != y.negative, scale, static_cast<std::uint64_t>(product >> drop));
-}
-
 RealResult RealDiv(Real48 a, Real48 b) {
-  std::uint64_t wa = BytesToWord(a), wb = BytesToWord(b);
+  std::uint64_t wa = WordOf(a), wb = WordOf(b);
   if (IsZeroWord(wb)) return Failure(RealFailure::kDivisionByZero);
-  if (IsZeroWord(wa)) return MakeResult(0);
+  if (IsZeroWord(wa)) return ResultOf(0);
   Unpacked x = Unpack(wa);
   Unpacked y = Unpack(wb);
   // The quotient's floor with 63 or 64 bits: far more than the 41 rounding
@@ -223,8 +126,8 @@ std::uint64_t ScaledSqrt(std::uint64_t significand, int shift) {
 }  // namespace
 
 RealResult RealSqrt(Real48 a) {
-  std::uint64_t w = BytesToWord(a);
-  if (IsZeroWord(w)) return MakeResult(0);
+  std::uint64_t w = WordOf(a);
+  if (IsZeroWord(w)) return ResultOf(0);
   if (a.IsNegative()) return Failure(RealFailure::kInvalidOperation);
   Unpacked x = Unpack(w);
   // value = significand x 2^k; shift the significand left by 44 or 45 so that
@@ -240,8 +143,8 @@ RealOrder RealCompare(Real48 a, Real48 b) {
   int sb = sign(b);
   if (sa != sb) return sa < sb ? RealOrder::kLess : RealOrder::kGreater;
   if (sa == 0) return RealOrder::kEqual;
-  std::uint64_t ka = MagnitudeKey(BytesToWord(a));
-  std::uint64_t kb = MagnitudeKey(BytesToWord(b));
+  std::uint64_t ka = MagnitudeKey(WordOf(a));
+  std::uint64_t kb = MagnitudeKey(WordOf(b));
   if (ka == kb) return RealOrder::kEqual;
   bool less = (ka < kb) != (sa < 0);
   return less ? RealOrder::kLess : RealOrder::kGreater;
@@ -267,7 +170,7 @@ IntResult FitInt32(bool negative, std::uint64_t magnitude) {
 // |a| cut to an integer, with half a unit added first when rounding.
 IntResult ToInt32(Real48 a, bool round) {
   if (a.IsZero()) return {};
-  Unpacked x = Unpack(BytesToWord(a));
+  Unpacked x = Unpack(WordOf(a));
   int shift = kScaleBias - x.exponent;  // |a| = significand / 2^shift
   if (shift <= 0) return {0, RealFailure::kInvalidOperation};  // |a| >= 2^39
   if (shift > kSignificandBits) return {};  // |a| < 1/2
@@ -335,7 +238,7 @@ struct DecimalDigits {
 
 DecimalDigits LeadingDigits(const Real48& a) {
   if (a.IsZero()) return {0, 0};
-  Unpacked x = Unpack(BytesToWord(a));
+  Unpacked x = Unpack(WordOf(a));
   int k = x.exponent - kScaleBias;
   // 2^(k+39) <= |a| < 2^(k+40): the guess is E or E - 1.
   int guess = FloorLog10Pow2(k + 39);
@@ -554,10 +457,10 @@ RealResult LongNumeralValue(LongNumeral&& v) {
 }
 
 RealResult NumeralValue(std::string_view text, const NumeralScan& scan) {
-  if (scan.count == 0) return MakeResult(0);
+  if (scan.count == 0) return ResultOf(0);
   std::int64_t lead = std::int64_t(scan.count) - 1 - std::int64_t(scan.fraction_digits);
   if (lead > 38) return Failure(RealFailure::kOverflow);  // at least 10^39
-  if (lead < -39) return MakeResult(0);                   // below 10^-39, under 2^-128
+  if (lead < -39) return ResultOf(0);                   // below 10^-39, under 2^-128
   if (scan.count <= 19 && scan.fraction_digits <= 19) {
     return ShortNumeralValue(scan.head, static_cast<int>(scan.fraction_digits));
   }

@@ -11,7 +11,9 @@
 // zero an operation produces has all six bytes 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/pstring.h"
 
@@ -87,9 +89,10 @@ inline constexpr Real48 kRealHundredMillion = Real48::FromWords(0x009B, 0x2000, 
 // from zero. The range is tested on the rounded result: an exponent above
 // 255 is overflow, a magnitude below 2^-128 is zero (no failure). RealDiv
 // tests for a zero divisor before anything else.
-RealResult RealAdd(Real48 a, Real48 b);
-RealResult RealSub(Real48 a, Real48 b);
-RealResult RealMul(Real48 a, Real48 b);
+// RealAdd, RealSub and RealMul are defined below, in the header.
+inline RealResult RealAdd(Real48 a, Real48 b);
+inline RealResult RealSub(Real48 a, Real48 b);
+inline RealResult RealMul(Real48 a, Real48 b);
 RealResult RealDiv(Real48 a, Real48 b);
 RealResult RealSqr(Real48 a);
 RealResult RealSqrt(Real48 a);  // the nearest Real48 to the exact root
@@ -107,5 +110,145 @@ PString RealToFixedText(Real48 a, int decimals);
 // largest Real48 is no number: value 0, position 1. Positions past 65535 read 65535.
 RealTextValue RealFromText(const PString& text);
 RealTextValue RealFromText(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// Addition, subtraction and multiplication are compiled in place at every
+// caller: an out-of-line call, which passes and returns the six-byte records
+// in pieces, costs about as much as the arithmetic itself. The helpers work
+// on a real as one 48-bit word and are shared with calc/real48.cpp.
+namespace real48_words {
+
+// Exponent byte in bits 0-7, fraction bits 8-46, sign bit 47, nothing above.
+using Word = std::uint64_t;
+// A result: the value's word with the failure code in bits 48-55.
+using ResultWord = std::uint64_t;
+
+inline constexpr Word kSignBit = Word(1) << 47;
+inline constexpr Word kFractionField = ((Word(1) << 39) - 1) << 8;
+
+static_assert(sizeof(RealResult) == 8 && offsetof(RealResult, failure) == 6,
+              "a result is the six value bytes, the failure byte and a zero byte");
+
+// Whole-word moves: byte-by-byte stores followed by a wide load would stall
+// the processor on every operation.
+inline Word WordOf(const Real48& a) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint32_t low;
+  std::uint16_t high;
+  std::memcpy(&low, a.bytes, 4);
+  std::memcpy(&high, a.bytes + 4, 2);
+  return low | Word(high) << 32;
+#else
+  Word w = 0;
+  for (int i = 5; i >= 0; --i) w = w << 8 | a.bytes[i];
+  return w;
+#endif
+}
+
+// Made once, at an operation's single return, this is a register move; a
+// record put together on several paths goes through memory.
+inline RealResult ResultOf(ResultWord word) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return __builtin_bit_cast(RealResult, word);
+#else
+  RealResult r;
+  for (int i = 0; i < 6; ++i) r.value.bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
+  r.failure = static_cast<RealFailure>(word >> 48);
+  return r;
+#endif
+}
+
+inline ResultWord FailureWord(RealFailure failure) { return ResultWord(failure) << 48; }
+inline bool IsZeroWord(Word w) { return (w & 0xFF) == 0; }
+// Zero in its one form, whatever bytes a zero operand carried.
+inline Word CanonicalWord(Word w) { return IsZeroWord(w) ? 0 : w; }
+
+// Orders magnitudes: the word without its sign, turned so that the exponent
+// byte stands above the fraction.
+inline std::uint64_t MagnitudeKey(Word w) {
+  std::uint64_t unsigned_part = w << 17;
+  return unsigned_part >> 25 | unsigned_part << 39;
+}
+
+// The rounding proper, for a magnitude whose bit 63 is set and the exponent
+// byte that bit stands for: bits 23-63 are the 40 kept bits and the round
+// bit; adding one at the round bit and dropping it rounds half-way cases
+// away from zero. A carry up to 2^40 leaves every fraction bit 0 and only
+// raises the exponent. Outside 1..255 the rounded exponent is an overflow
+// or, below, zero. `sign` is the sign bit in its place.
+inline ResultWord PackRounded(Word sign, std::int64_t exponent, std::uint64_t magnitude) {
+  std::uint64_t rounded = (magnitude >> 23) + 1;  // the significand, doubled
+  exponent += static_cast<std::int64_t>(rounded >> 41);
+  if (__builtin_expect(static_cast<std::uint64_t>(exponent - 1) > 254u, 0)) {
+    return exponent > 255 ? FailureWord(RealFailure::kOverflow) : 0;
+  }
+  return static_cast<Word>(exponent) | (rounded << 7 & kFractionField) | sign;
+}
+
+// A word's significand at bits 23-62, the implied 1 at bit 62: room for a
+// carry above and for 23 bits of the smaller operand below.
+inline std::uint64_t PlacedSignificand(Word w) {
+  return ((w << 15) & (kFractionField << 15)) | std::uint64_t(1) << 62;
+}
+
+// wa + wb. The smaller significand is shifted right by the exponent
+// difference; bits shifted out leave a 1 in bit 0 (sticky), so a difference
+// lands on the correct side of every rounding boundary. Which operand is
+// larger and whether the signs differ are random in use, so both are
+// settled with masks rather than branches.
+inline ResultWord AddWords(Word wa, Word wb) {
+  if (IsZeroWord(wa)) return CanonicalWord(wb);
+  if (IsZeroWord(wb)) return wa;
+  Word swap = (wa ^ wb) & (Word(0) - (MagnitudeKey(wa) < MagnitudeKey(wb)));
+  Word larger = wa ^ swap, smaller = wb ^ swap;
+  std::int64_t exponent = static_cast<std::int64_t>(larger & 0xFF);
+  std::uint64_t shift = (larger & 0xFF) - (smaller & 0xFF);
+  shift = shift < 63 ? shift : 63;  // from 63 on only the sticky 1 is left
+  std::uint64_t placed = PlacedSignificand(smaller);
+  std::uint64_t lost = placed & ((std::uint64_t(1) << shift) - 1);
+  std::uint64_t aligned = (placed >> shift) | (lost != 0 ? 1 : 0);
+  // All ones when the signs differ: adding the two's complement subtracts.
+  std::uint64_t subtract = std::uint64_t(0) - ((wa ^ wb) >> 47);
+  std::uint64_t magnitude = PlacedSignificand(larger) + ((aligned ^ subtract) - subtract);
+  if (__builtin_expect(magnitude == 0, 0)) return 0;  // equal magnitudes cancel
+  int lead = __builtin_clzll(magnitude);  // 0 after a carry, 1 without, more after cancellation
+  return PackRounded(larger & kSignBit, exponent + 1 - lead, magnitude << lead);
+}
+
+// A word's significand at bits 24-63, the implied 1 at bit 63.
+inline std::uint64_t TopSignificand(Word w) { return (w << 16 & ~std::uint64_t(0xFFFFFF)) | std::uint64_t(1) << 63; }
+
+// wa x wb. The high word of the two placed significands' product is the
+// floor of the 79- or 80-bit product over 2^16; below 2^79 it takes one more
+// bit from the low word. The floor is all that rounding half-way cases away
+// from zero needs.
+inline ResultWord MulWords(Word wa, Word wb) {
+  if (IsZeroWord(wa) || IsZeroWord(wb)) return 0;
+  unsigned __int128 product = static_cast<unsigned __int128>(TopSignificand(wa)) * TopSignificand(wb);
+  std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+  std::uint64_t low = static_cast<std::uint64_t>(product);
+  std::uint64_t lead = ~high >> 63;  // 1 when bit 63 is clear
+  std::uint64_t magnitude = high << lead | (low >> 63 & lead);
+  int exponent = static_cast<int>(wa & 0xFF) + static_cast<int>(wb & 0xFF) - 128 - static_cast<int>(lead);
+  return PackRounded((wa ^ wb) & kSignBit, exponent, magnitude);
+}
+
+}  // namespace real48_words
+
+inline RealResult RealAdd(Real48 a, Real48 b) {
+  using namespace real48_words;
+  return ResultOf(AddWords(WordOf(a), WordOf(b)));
+}
+
+inline RealResult RealSub(Real48 a, Real48 b) {
+  using namespace real48_words;
+  Word wa = WordOf(a), wb = WordOf(b);
+  return ResultOf(IsZeroWord(wb) ? CanonicalWord(wa) : AddWords(wa, wb ^ kSignBit));
+}
+
+inline RealResult RealMul(Real48 a, Real48 b) {
+  using namespace real48_words;
+  return ResultOf(MulWords(WordOf(a), WordOf(b)));
+}
 
 }  // namespace tabulon

@@ -91,6 +91,12 @@ std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t di
 
 }  // namespace
 
+ResultWord real48_words::PackCancelled(Word sign, std::int64_t exponent, std::uint64_t magnitude) {
+  if (magnitude == 0) return 0;  // equal magnitudes cancel
+  int lead = __builtin_clzll(magnitude);
+  return PackRounded(sign, exponent + 1 - lead, magnitude << lead);
+}
+
 RealResult RealDiv(Real48 a, Real48 b) {
   std::uint64_t wa = WordOf(a), wb = WordOf(b);
   if (IsZeroWord(wb)) return Failure(RealFailure::kDivisionByZero);

@@ -172,17 +172,18 @@ inline std::uint64_t MagnitudeKey(Word w) {
 
 // The rounding proper, for a magnitude whose bit 63 is set and the exponent
 // byte that bit stands for: bits 23-63 are the 40 kept bits and the round
-// bit; adding one at the round bit and dropping it rounds half-way cases
-// away from zero. A carry up to 2^40 leaves every fraction bit 0 and only
-// raises the exponent. Outside 1..255 the rounded exponent is an overflow
-// or, below, zero. `sign` is the sign bit in its place.
+// bit. They go to bits 7-47, where adding one at the round bit (bit 7)
+// rounds half-way cases away from zero, and bits 8-46 are then the fraction
+// field. A carry up to 2^40 (into bit 48) leaves every fraction bit 0 and
+// only raises the exponent. Outside 1..255 the rounded exponent is an
+// overflow or, below, zero. `sign` is the sign bit in its place.
 inline ResultWord PackRounded(Word sign, std::int64_t exponent, std::uint64_t magnitude) {
-  std::uint64_t rounded = (magnitude >> 23) + 1;  // the significand, doubled
-  exponent += static_cast<std::int64_t>(rounded >> 41);
+  std::uint64_t rounded = (magnitude >> 16) + (std::uint64_t(1) << 7);
+  exponent += static_cast<std::int64_t>(rounded >> 48);
   if (__builtin_expect(static_cast<std::uint64_t>(exponent - 1) > 254u, 0)) {
     return exponent > 255 ? FailureWord(RealFailure::kOverflow) : 0;
   }
-  return static_cast<Word>(exponent) | (rounded << 7 & kFractionField) | sign;
+  return static_cast<Word>(exponent) | (rounded & kFractionField) | sign;
 }
 
 // A word's significand at bits 23-62, the implied 1 at bit 62: room for a
@@ -191,11 +192,16 @@ inline std::uint64_t PlacedSignificand(Word w) {
   return ((w << 15) & (kFractionField << 15)) | std::uint64_t(1) << 62;
 }
 
-// wa + wb. The smaller significand is shifted right by the exponent
-// difference; bits shifted out leave a 1 in bit 0 (sticky), so a difference
-// lands on the correct side of every rounding boundary. Which operand is
-// larger and whether the signs differ are random in use, so both are
-// settled with masks rather than branches.
+// A sum whose top bit fell below bit 61, as only a difference of operands
+// with equal or neighbouring exponents can: rare, so out of line.
+ResultWord PackCancelled(Word sign, std::int64_t exponent, std::uint64_t magnitude);
+
+// wa + wb. The smaller significand, negated when the signs differ, is
+// shifted right arithmetically by the exponent difference: that keeps the
+// floor of the exact sum, and the floor is all that rounding half-way cases
+// away from zero reads (a difference just below a rounding boundary stays
+// below it). Which operand is larger and whether the signs differ are random
+// in use, so both are settled with masks rather than branches.
 inline ResultWord AddWords(Word wa, Word wb) {
   if (IsZeroWord(wa)) return CanonicalWord(wb);
   if (IsZeroWord(wb)) return wa;
@@ -203,16 +209,17 @@ inline ResultWord AddWords(Word wa, Word wb) {
   Word larger = wa ^ swap, smaller = wb ^ swap;
   std::int64_t exponent = static_cast<std::int64_t>(larger & 0xFF);
   std::uint64_t shift = (larger & 0xFF) - (smaller & 0xFF);
-  shift = shift < 63 ? shift : 63;  // from 63 on only the sticky 1 is left
-  std::uint64_t placed = PlacedSignificand(smaller);
-  std::uint64_t lost = placed & ((std::uint64_t(1) << shift) - 1);
-  std::uint64_t aligned = (placed >> shift) | (lost != 0 ? 1 : 0);
-  // All ones when the signs differ: adding the two's complement subtracts.
+  shift = shift < 63 ? shift : 63;  // from 63 on the floor is 0 or -1
+  // All ones when the signs differ; the placed significand is below 2^63.
   std::uint64_t subtract = std::uint64_t(0) - ((wa ^ wb) >> 47);
-  std::uint64_t magnitude = PlacedSignificand(larger) + ((aligned ^ subtract) - subtract);
-  if (__builtin_expect(magnitude == 0, 0)) return 0;  // equal magnitudes cancel
-  int lead = __builtin_clzll(magnitude);  // 0 after a carry, 1 without, more after cancellation
-  return PackRounded(larger & kSignBit, exponent + 1 - lead, magnitude << lead);
+  std::int64_t signed_smaller = static_cast<std::int64_t>((PlacedSignificand(smaller) ^ subtract) - subtract);
+  std::uint64_t magnitude = PlacedSignificand(larger) + static_cast<std::uint64_t>(signed_smaller >> shift);
+  if (__builtin_expect(magnitude < (std::uint64_t(1) << 61), 0)) {
+    return PackCancelled(larger & kSignBit, exponent, magnitude);
+  }
+  // The top bit stands at 63 after a carry, at 62 or (a difference) 61 otherwise.
+  std::uint64_t lead = (magnitude < (std::uint64_t(1) << 63)) + (magnitude < (std::uint64_t(1) << 62));
+  return PackRounded(larger & kSignBit, exponent + 1 - static_cast<std::int64_t>(lead), magnitude << lead);
 }
 
 // A word's significand at bits 24-63, the implied 1 at bit 63.

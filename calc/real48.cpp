@@ -15,10 +15,12 @@
 //
 // Its input (through RoundNormalized, or RoundAndPack, which moves the top
 // bit to bit 63) is a magnitude m and a scale s with value m x 2^s, where m
-// is either exact or the exact value's floor at that scale. With ties away from zero the
-// rounding depends only on the first dropped bit, which the floor carries
-// exactly, so no sticky bit is needed there; the addition keeps one where it
-// shifts bits out of the smaller operand.
+// is either exact or the exact value's floor at that scale. With ties away
+// from zero the rounding depends only on the bits down to the first dropped
+// one, which the floor carries exactly, so no sticky bit is needed: even the
+// addition, which shifts bits out of the smaller operand, keeps the floor of
+// the exact sum by shifting the signed operand (a difference just below a
+// rounding boundary stays below it).
 #include "calc/real48.h"
 
 #include <algorithm>
@@ -91,7 +93,8 @@ std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t di
 
 }  // namespace
 
-ResultWord real48_words::PackCancelled(Word sign, std::int64_t exponent, std::uint64_t magnitude) {
+// `exponent` is the larger operand's; the magnitude's top bit at 62 stands for it.
+ResultWord real48_words::PackAnySum(Word sign, std::int64_t exponent, std::uint64_t magnitude) {
   if (magnitude == 0) return 0;  // equal magnitudes cancel
   int lead = __builtin_clzll(magnitude);
   return PackRounded(sign, exponent + 1 - lead, magnitude << lead);

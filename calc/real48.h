@@ -175,15 +175,21 @@ inline std::uint64_t MagnitudeKey(Word w) {
 // bit. They go to bits 7-47, where adding one at the round bit (bit 7)
 // rounds half-way cases away from zero, and bits 8-46 are then the fraction
 // field. A carry up to 2^40 (into bit 48) leaves every fraction bit 0 and
-// only raises the exponent. Outside 1..255 the rounded exponent is an
-// overflow or, below, zero. `sign` is the sign bit in its place.
+// only raises the exponent, which the caller knows to stay within 1..255.
+// `sign` is the sign bit in its place.
+inline Word PackRoundedInRange(Word sign, std::int64_t exponent, std::uint64_t magnitude) {
+  std::uint64_t rounded = (magnitude >> 16) + (std::uint64_t(1) << 7);
+  return static_cast<Word>(exponent + static_cast<std::int64_t>(rounded >> 48)) | (rounded & kFractionField) | sign;
+}
+
+// The same for any exponent: a rounded exponent above 255 is an overflow,
+// one below 1 gives zero.
 inline ResultWord PackRounded(Word sign, std::int64_t exponent, std::uint64_t magnitude) {
   std::uint64_t rounded = (magnitude >> 16) + (std::uint64_t(1) << 7);
-  exponent += static_cast<std::int64_t>(rounded >> 48);
-  if (__builtin_expect(static_cast<std::uint64_t>(exponent - 1) > 254u, 0)) {
-    return exponent > 255 ? FailureWord(RealFailure::kOverflow) : 0;
-  }
-  return static_cast<Word>(exponent) | (rounded & kFractionField) | sign;
+  std::int64_t final_exponent = exponent + static_cast<std::int64_t>(rounded >> 48);
+  if (final_exponent > 255) return FailureWord(RealFailure::kOverflow);
+  if (final_exponent < 1) return 0;
+  return PackRoundedInRange(sign, exponent, magnitude);
 }
 
 // A word's significand at bits 23-62, the implied 1 at bit 62: room for a
@@ -192,9 +198,10 @@ inline std::uint64_t PlacedSignificand(Word w) {
   return ((w << 15) & (kFractionField << 15)) | std::uint64_t(1) << 62;
 }
 
-// A sum whose top bit fell below bit 61, as only a difference of operands
-// with equal or neighbouring exponents can: rare, so out of line.
-ResultWord PackCancelled(Word sign, std::int64_t exponent, std::uint64_t magnitude);
+// The end of a sum whose top bit fell below bit 61, as only a difference of
+// operands with equal or neighbouring exponents can, or whose exponent may
+// leave the range: rare, so out of line.
+ResultWord PackAnySum(Word sign, std::int64_t exponent, std::uint64_t magnitude);
 
 // wa + wb. The smaller significand, negated when the signs differ, is
 // shifted right arithmetically by the exponent difference: that keeps the
@@ -214,12 +221,14 @@ inline ResultWord AddWords(Word wa, Word wb) {
   std::uint64_t subtract = std::uint64_t(0) - ((wa ^ wb) >> 47);
   std::int64_t signed_smaller = static_cast<std::int64_t>((PlacedSignificand(smaller) ^ subtract) - subtract);
   std::uint64_t magnitude = PlacedSignificand(larger) + static_cast<std::uint64_t>(signed_smaller >> shift);
-  if (__builtin_expect(magnitude < (std::uint64_t(1) << 61), 0)) {
-    return PackCancelled(larger & kSignBit, exponent, magnitude);
+  // Otherwise the top bit stands at 63 after a carry, at 62 or (a
+  // difference) 61, and the result's exponent within one of the larger's.
+  bool near_limits = static_cast<std::uint64_t>(exponent - 2) > 252u;
+  if (__builtin_expect(near_limits || magnitude < (std::uint64_t(1) << 61), 0)) {
+    return PackAnySum(larger & kSignBit, exponent, magnitude);
   }
-  // The top bit stands at 63 after a carry, at 62 or (a difference) 61 otherwise.
   std::uint64_t lead = (magnitude < (std::uint64_t(1) << 63)) + (magnitude < (std::uint64_t(1) << 62));
-  return PackRounded(larger & kSignBit, exponent + 1 - static_cast<std::int64_t>(lead), magnitude << lead);
+  return PackRoundedInRange(larger & kSignBit, exponent + 1 - static_cast<std::int64_t>(lead), magnitude << lead);
 }
 
 // A word's significand at bits 24-63, the implied 1 at bit 63.
@@ -236,8 +245,13 @@ inline ResultWord MulWords(Word wa, Word wb) {
   std::uint64_t low = static_cast<std::uint64_t>(product);
   std::uint64_t lead = ~high >> 63;  // 1 when bit 63 is clear
   std::uint64_t magnitude = high << lead | (low >> 63 & lead);
-  int exponent = static_cast<int>(wa & 0xFF) + static_cast<int>(wb & 0xFF) - 128 - static_cast<int>(lead);
-  return PackRounded((wa ^ wb) & kSignBit, exponent, magnitude);
+  // The result's exponent is within one of `exponent`.
+  std::int64_t exponent = static_cast<std::int64_t>((wa & 0xFF) + (wb & 0xFF)) - 128;
+  Word sign = (wa ^ wb) & kSignBit;
+  if (__builtin_expect(static_cast<std::uint64_t>(exponent - 2) > 252u, 0)) {
+    return PackRounded(sign, exponent - static_cast<std::int64_t>(lead), magnitude);
+  }
+  return PackRoundedInRange(sign, exponent - static_cast<std::int64_t>(lead), magnitude);
 }
 
 }  // namespace real48_words

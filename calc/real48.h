@@ -149,7 +149,9 @@ inline Word WordOf(const Real48& a) {
 // record put together on several paths goes through memory.
 inline RealResult ResultOf(ResultWord word) {
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  return __builtin_bit_cast(RealResult, word);
+  RealResult r;  // a copy of the word's bytes: fewer moves than a bit cast where it is inlined
+  std::memcpy(static_cast<void*>(&r), &word, sizeof r);
+  return r;
 #else
   RealResult r;
   for (int i = 0; i < 6; ++i) r.value.bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));

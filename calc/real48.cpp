@@ -100,10 +100,11 @@ ResultWord real48_words::PackAnySum(Word sign, std::int64_t exponent, std::uint6
   return PackRounded(sign, exponent + 1 - lead, magnitude << lead);
 }
 
-RealResult RealDiv(Real48 a, Real48 b) {
-  std::uint64_t wa = WordOf(a), wb = WordOf(b);
-  if (IsZeroWord(wb)) return Failure(RealFailure::kDivisionByZero);
-  if (IsZeroWord(wa)) return ResultOf(0);
+namespace {
+
+ResultWord DivWords(Word wa, Word wb) {
+  if (IsZeroWord(wb)) return FailureWord(RealFailure::kDivisionByZero);
+  if (IsZeroWord(wa)) return 0;
   Unpacked x = Unpack(wa);
   Unpacked y = Unpack(wb);
   // The quotient's floor with 63 or 64 bits: far more than the 41 rounding
@@ -112,8 +113,12 @@ RealResult RealDiv(Real48 a, Real48 b) {
   std::uint64_t quotient = DivideWide(x.significand >> 1, x.significand << kShift, y.significand);
   int up = 1 - static_cast<int>(quotient >> 63);
   int scale = x.exponent - y.exponent - kShift - up;
-  return RoundNormalized(x.negative != y.negative, scale, quotient << up);
+  return PackRounded((wa ^ wb) & kSignBit, scale + 63 + kBias, quotient << up);
 }
+
+}  // namespace
+
+RealResult RealDiv(Real48 a, Real48 b) { return ResultOf(DivWords(WordOf(a), WordOf(b))); }
 
 RealResult RealSqr(Real48 a) { return RealMul(a, a); }
 

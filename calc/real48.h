@@ -188,10 +188,11 @@ inline Word PackRoundedInRange(Word sign, std::int64_t exponent, std::uint64_t m
 // one below 1 gives zero.
 inline ResultWord PackRounded(Word sign, std::int64_t exponent, std::uint64_t magnitude) {
   std::uint64_t rounded = (magnitude >> 16) + (std::uint64_t(1) << 7);
-  std::int64_t final_exponent = exponent + static_cast<std::int64_t>(rounded >> 48);
-  if (final_exponent > 255) return FailureWord(RealFailure::kOverflow);
-  if (final_exponent < 1) return 0;
-  return PackRoundedInRange(sign, exponent, magnitude);
+  exponent += static_cast<std::int64_t>(rounded >> 48);
+  if (__builtin_expect(static_cast<std::uint64_t>(exponent - 1) > 254u, 0)) {
+    return exponent > 255 ? FailureWord(RealFailure::kOverflow) : 0;
+  }
+  return static_cast<Word>(exponent) | (rounded & kFractionField) | sign;
 }
 
 // A word's significand at bits 23-62, the implied 1 at bit 62: room for a

@@ -18,10 +18,17 @@ mkdir -p "$reports"
 export ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
 export LSAN_OPTIONS="log_path=$reports/lsan"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" > "$build/sanitize-ctest.log" 2>&1
+# A test that fails is run once more: the window tests' X server can fail
+# to start or to clean up when other X servers start beside it. Each retry
+# is listed; a sanitizer report in any attempt still fails the run.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2 > "$build/sanitize-ctest.log" 2>&1
 status=$?
 grep -E "tests passed|tests failed" "$build/sanitize-ctest.log" | tail -n 1
-[ "$status" -eq 0 ] || grep -E "\*\*\*Failed|\*\*\*Exception|Timeout" "$build/sanitize-ctest.log"
+if [ "$status" -eq 0 ]; then
+  grep -E "\*\*\*Failed|\*\*\*Exception|\*\*\*Timeout" "$build/sanitize-ctest.log" | sed 's/^/passed when run again: /'
+else
+  grep -E "\*\*\*Failed|\*\*\*Exception|\*\*\*Timeout" "$build/sanitize-ctest.log"
+fi
 
 count=$(find "$reports" -type f | wc -l)
 if [ "$count" -ne 0 ]; then

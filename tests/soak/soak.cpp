@@ -172,8 +172,8 @@ long ResidentKib() {
 long OpenFiles() {
   long count = 0;
   std::error_code error;
-  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error); !error && it != std::filesystem::directory_iterator();
-       it.increment(error)) {
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
     ++count;
   }
   return count;
@@ -201,6 +201,48 @@ int Fail(const std::string& what) {
   return 1;
 }
 
+// Adds one session to the totals; the failure it ended with, or "".
+std::string Account(Totals& t, const reliability::SessionResult& r) {
+  ++t.sessions;
+  t.events += r.steps;
+  t.peak_bytes = std::max(t.peak_bytes, r.peak_heap_bytes);
+  t.peak_blocks = std::max(t.peak_blocks, r.peak_heap_blocks);
+  if (!r.failure.empty()) return r.failure;
+  if (r.exit_status != 0) return "exit status " + std::to_string(r.exit_status) + "\n" + r.end_text;
+  if (r.swap_file_left) return "DISPLAY.SWP left after a normal end";
+  return "";
+}
+
+// The figures at a tenth of the run; the first one is the baseline.
+void Checkpoint(Totals& t, const Program& program) {
+  t.rss_last = ResidentKib();
+  t.files_last = OpenFiles();
+  if (t.rss_after_first_tenth < 0) {
+    t.rss_after_first_tenth = t.rss_last;
+    t.files_after_first_tenth = t.files_last;
+    t.first_tenth_bytes = t.peak_bytes;
+    t.first_tenth_blocks = t.peak_blocks;
+  }
+  std::printf("%-10s %9ld clicks  %6ld sessions  heap peak %zu bytes in %zu blocks  resident %ld KiB  %ld files\n",
+              program.name, soak.clicks, t.sessions, t.peak_bytes, t.peak_blocks, t.rss_last, t.files_last);
+  std::fflush(stdout);
+}
+
+// Whether memory and files stayed flat after the first tenth; "" when they did.
+std::string Growth(const Totals& t) {
+  if (t.peak_bytes > t.first_tenth_bytes || t.peak_blocks > t.first_tenth_blocks) {
+    return "the heap grew after the first tenth of the run";
+  }
+  if (t.files_last > t.files_after_first_tenth) return "open files grew after the first tenth of the run";
+#ifndef TABULON_SOAK_ASAN
+  if (t.rss_last - t.rss_after_first_tenth > kRssSlackKib) {
+    return "resident size grew from " + std::to_string(t.rss_after_first_tenth) + " to " +
+           std::to_string(t.rss_last) + " KiB";
+  }
+#endif
+  return "";
+}
+
 int Run(const Program& program, long clicks, std::uint64_t seed) {
   soak = Soak{};
   soak.random.state = seed;
@@ -212,43 +254,18 @@ int Run(const Program& program, long clicks, std::uint64_t seed) {
   options.check = program.check;
   while (soak.clicks < clicks) {
     soak.clicks_wanted = std::min(clicks, next_report);
-    const reliability::SessionResult r = reliability::RunSession(program.entry, NextEvent, options);
-    ++t.sessions;
-    t.events += r.steps;
-    t.peak_bytes = std::max(t.peak_bytes, r.peak_heap_bytes);
-    t.peak_blocks = std::max(t.peak_blocks, r.peak_heap_blocks);
-    if (!r.failure.empty()) return Fail(r.failure);
-    if (r.exit_status != 0) return Fail("exit status " + std::to_string(r.exit_status) + "\n" + r.end_text);
-    if (r.swap_file_left) return Fail("DISPLAY.SWP left after a normal end");
+    const std::string failed = Account(t, reliability::RunSession(program.entry, NextEvent, options));
+    if (!failed.empty()) return Fail(failed);
     if (soak.clicks < next_report) continue;
-    t.rss_last = ResidentKib();
-    t.files_last = OpenFiles();
-    if (t.rss_after_first_tenth < 0) {
-      t.rss_after_first_tenth = t.rss_last;
-      t.files_after_first_tenth = t.files_last;
-      t.first_tenth_bytes = t.peak_bytes;
-      t.first_tenth_blocks = t.peak_blocks;
-    }
-    std::printf("%-10s %9ld clicks  %6ld sessions  heap peak %zu bytes in %zu blocks  resident %ld KiB  %ld files\n",
-                program.name, soak.clicks, t.sessions, t.peak_bytes, t.peak_blocks, t.rss_last, t.files_last);
-    std::fflush(stdout);
+    Checkpoint(t, program);
     next_report += std::max(1L, clicks / 10);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%-10s done: %ld clicks, %zu events, %ld sessions in %.1f s; heap peak %zu bytes in %zu blocks; "
               "peak resident %ld KiB\n",
               program.name, soak.clicks, t.events, t.sessions, seconds, t.peak_bytes, t.peak_blocks, PeakResidentKib());
-  if (t.peak_bytes > t.first_tenth_bytes || t.peak_blocks > t.first_tenth_blocks) {
-    return Fail("the heap grew after the first tenth of the run");
-  }
-  if (t.files_last > t.files_after_first_tenth) return Fail("open files grew after the first tenth of the run");
-#ifndef TABULON_SOAK_ASAN
-  if (t.rss_last - t.rss_after_first_tenth > kRssSlackKib) {
-    return Fail("resident size grew from " + std::to_string(t.rss_after_first_tenth) + " to " +
-                std::to_string(t.rss_last) + " KiB");
-  }
-#endif
-  return 0;
+  const std::string grown = Growth(t);
+  return grown.empty() ? 0 : Fail(grown);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 // while the program keeps polling, the host's pump runs the next scripted
 // step (look at the screen, post more input) once the program has polled
 // idle for a few calls, as a person acts only after the screen has settled;
-// with no step left it counts idle polls and finally asks the program to
-// end, so that an operation that never returns fails its test instead of
-// hanging it.
+// while no step can run (none left, or the next one never gets ready) it
+// counts idle polls and finally asks the program to end, so that an
+// operation that never returns fails its test instead of hanging it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -62,11 +62,14 @@ inline void ScriptPump(bool) {
     HostStep step = std::move(script.steps.front());
     script.steps.pop_front();
     script.settled = 0;
+    script.idle_pumps = 0;
     step.run();
     return;
   }
   ++script.settled;
-  if (script.steps.empty() && ++script.idle_pumps > kIdlePumpLimit) platform::RequestProgramEnd();
+  // A step that never gets ready (an overlay that never shows) stops the
+  // program as surely as a script that has run out.
+  if (++script.idle_pumps > kIdlePumpLimit) platform::RequestProgramEnd();
 }
 
 // Pointer and buttons, as the host posts them.

@@ -15,7 +15,10 @@ function(tabulon_add_tests dir)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       # One value a property: the discovered tests' properties are a flat
       # list, so a second "A=B" in ENVIRONMENT would be read as a property name.
-      PROPERTIES ENVIRONMENT "TABULON_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      # A test that waits for input it never gets fails after two minutes
+      # instead of holding up the whole run.
+      PROPERTIES TIMEOUT 120
+                 ENVIRONMENT "TABULON_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
                  ENVIRONMENT_MODIFICATION "TABULON_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
   endforeach()
 endfunction()

@@ -198,7 +198,7 @@ inline ResultWord PackRounded(Word sign, std::int64_t exponent, std::uint64_t ma
 // A word's significand at bits 23-62, the implied 1 at bit 62: room for a
 // carry above and for 23 bits of the smaller operand below.
 inline std::uint64_t PlacedSignificand(Word w) {
-  return ((w << 15) & (kFractionField << 15)) | std::uint64_t(1) << 62;
+  return (w >> 8) << 23 | std::uint64_t(1) << 62;  // the sign lands on bit 62 too
 }
 
 // The end of a sum whose top bit fell below bit 61, as only a difference of
@@ -230,12 +230,14 @@ inline ResultWord AddWords(Word wa, Word wb) {
   if (__builtin_expect(near_limits || magnitude < (std::uint64_t(1) << 61), 0)) {
     return PackAnySum(larger & kSignBit, exponent, magnitude);
   }
-  std::uint64_t lead = (magnitude < (std::uint64_t(1) << 63)) + (magnitude < (std::uint64_t(1) << 62));
+  std::uint64_t lead = std::uint64_t(magnitude < (std::uint64_t(1) << 63)) + (magnitude < (std::uint64_t(1) << 62));
   return PackRoundedInRange(larger & kSignBit, exponent + 1 - static_cast<std::int64_t>(lead), magnitude << lead);
 }
 
 // A word's significand at bits 24-63, the implied 1 at bit 63.
-inline std::uint64_t TopSignificand(Word w) { return (w << 16 & ~std::uint64_t(0xFFFFFF)) | std::uint64_t(1) << 63; }
+inline std::uint64_t TopSignificand(Word w) {
+  return (w >> 8) << 24 | std::uint64_t(1) << 63;  // the sign lands on bit 63 too
+}
 
 // wa x wb. The high word of the two placed significands' product is the
 // floor of the 79- or 80-bit product over 2^16; below 2^79 it takes one more

@@ -230,7 +230,7 @@ inline ResultWord AddWords(Word wa, Word wb) {
   if (__builtin_expect(near_limits || magnitude < (std::uint64_t(1) << 61), 0)) {
     return PackAnySum(larger & kSignBit, exponent, magnitude);
   }
-  std::uint64_t lead = std::uint64_t(magnitude < (std::uint64_t(1) << 63)) + (magnitude < (std::uint64_t(1) << 62));
+  std::uint64_t lead = 2 >> (magnitude >> 62);  // top bits 01: 1, 1x: 0; 00 (bit 61 set): 2
   return PackRoundedInRange(larger & kSignBit, exponent + 1 - static_cast<std::int64_t>(lead), magnitude << lead);
 }
 

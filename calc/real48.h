@@ -181,7 +181,8 @@ inline std::uint64_t MagnitudeKey(Word w) {
 // `sign` is the sign bit in its place.
 inline Word PackRoundedInRange(Word sign, std::int64_t exponent, std::uint64_t magnitude) {
   std::uint64_t rounded = (magnitude >> 16) + (std::uint64_t(1) << 7);
-  return static_cast<Word>(exponent + static_cast<std::int64_t>(rounded >> 48)) | (rounded & kFractionField) | sign;
+  Word carried = static_cast<Word>(exponent + static_cast<std::int64_t>(rounded >> 48));
+  return carried | (rounded & kFractionField) | sign;
 }
 
 // The same for any exponent: a rounded exponent above 255 is an overflow,
@@ -231,7 +232,8 @@ inline ResultWord AddWords(Word wa, Word wb) {
     return PackAnySum(larger & kSignBit, exponent, magnitude);
   }
   std::uint64_t lead = 2 >> (magnitude >> 62);  // top bits 01: 1, 1x: 0; 00 (bit 61 set): 2
-  return PackRoundedInRange(larger & kSignBit, exponent + 1 - static_cast<std::int64_t>(lead), magnitude << lead);
+  exponent += 1 - static_cast<std::int64_t>(lead);
+  return PackRoundedInRange(larger & kSignBit, exponent, magnitude << lead);
 }
 
 // A word's significand at bits 24-63, the implied 1 at bit 63.

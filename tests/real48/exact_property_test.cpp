@@ -1,6 +1,8 @@
 // Random operands (fixed seeds) against the exact reference: every result is
 // the nearest six-byte real to the exact result, comparison follows the
 // exact order, and the square root's rounding interval brackets its operand.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "calc/real48.h"
@@ -58,6 +60,32 @@ TEST(Real48Exact, ArithmeticGivesTheNearestReal) {
       EXPECT_TRUE(IsNearest(exact::Add(x, exact::Neg(y)), RealSub(a, b))) << Hex(a) << " - " << Hex(b);
       EXPECT_TRUE(IsNearest(exact::Mul(x, y), RealMul(a, b))) << Hex(a) << " * " << Hex(b);
       EXPECT_TRUE(IsNearest(exact::Div(x, y), RealDiv(a, b))) << Hex(a) << " / " << Hex(b);
+    }
+  }
+}
+
+// The sums and products that end next to a limit of the range, and the
+// differences that cancel the leading bits, take other paths than the rest:
+// exponent bytes at both ends, every small exponent difference and the
+// shifts where the smaller operand leaves the kept bits entirely.
+TEST(Real48Exact, EdgesOfTheRangeAndOfCancellation) {
+  std::mt19937_64 rng(61);
+  for (int e : {1, 2, 3, 4, 127, 128, 129, 252, 253, 254, 255}) {
+    for (int d : {0, 1, 2, 3, 39, 40, 41, 62, 63, 64, 200}) {
+      if (e - d < 1) continue;
+      for (int i = 0; i < 40; ++i) {
+        Real48 a = exact::RandomReal(rng, e, e);
+        Real48 b = exact::RandomReal(rng, e - d, e - d);
+        if (i % 4 == 0) {  // a's fraction but for its last bits and with the other sign: it cancels most
+          std::copy(a.bytes + 1, a.bytes + 6, b.bytes + 1);
+          b.bytes[1] ^= static_cast<std::uint8_t>(rng() % 4);
+          b.bytes[5] ^= 0x80;
+        }
+        exact::Q x = Of(a), y = Of(b);
+        EXPECT_TRUE(IsNearest(exact::Add(x, y), RealAdd(a, b))) << Hex(a) << " + " << Hex(b);
+        EXPECT_TRUE(IsNearest(exact::Add(y, exact::Neg(x)), RealSub(b, a))) << Hex(b) << " - " << Hex(a);
+        EXPECT_TRUE(IsNearest(exact::Mul(x, y), RealMul(a, b))) << Hex(a) << " * " << Hex(b);
+      }
     }
   }
 }

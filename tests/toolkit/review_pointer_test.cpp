@@ -54,8 +54,8 @@ TEST_F(PointerTest, EveryOperationThatHidesThePointerShowsItAgain) {
 
 // The host's script: a step waiting for an overlay that never shows stops
 // the blocked call, so a lost pointer fails the test above instead of
-// hanging it.
-TEST_F(PointerTest, AStepThatNeverGetsReadyStopsTheBlockedCall) {
+// hanging it; and the host takes input again for the test's next call.
+TEST_F(PointerTest, AStepThatNeverGetsReadyStopsTheBlockedCallAndTheHostGoesOn) {
   CreateInfoBox();
   AddInfoLine(1, "line");
   MouseHide();  // the box shows the pointer once: still hidden, never "in the overlay"
@@ -63,6 +63,10 @@ TEST_F(PointerTest, AStepThatNeverGetsReadyStopsTheBlockedCall) {
   EXPECT_TRUE(StoppedByHost([] { ShowInfoBox(1); }));
   EXPECT_EQ(Script().steps.size(), 1u);
   Script().steps.clear();
+  MouseShow();
+  ThenInOverlay([] { Press(); });
+  Then([] { Release(); });
+  EXPECT_FALSE(StoppedByHost([] { ShowInfoBox(1); }));
 }
 
 }  // namespace

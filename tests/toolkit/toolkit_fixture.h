@@ -72,6 +72,18 @@ inline void ScriptPump(bool) {
   if (++script.idle_pumps > kIdlePumpLimit) platform::RequestProgramEnd();
 }
 
+// The host as every test starts with it: every event held for three polls
+// (see ToolkitTest::SetUp), the script's pump. Also run after the host has
+// stopped a call: the driver ends a program only once and then ignores all
+// input, so without it the next blocking call of the test would spin for ever.
+inline void StartHost() {
+  platform::ResetInput();
+  platform::SetHoldPolls(3);
+  platform::SetInputPump(&ScriptPump);
+  Script().idle_pumps = 0;
+  Script().settled = 0;
+}
+
 // Pointer and buttons, as the host posts them.
 inline void MoveTo(int column, int row) {
   platform::InputEvent event;
@@ -151,6 +163,7 @@ std::uint16_t FaultOf(Call call) {
   try {
     call();
   } catch (const platform::EndRequest&) {
+    StartHost();
     return 0xFFFF;
   } catch (...) {
     return platform::Runtime().exit_code;
@@ -163,6 +176,7 @@ bool StoppedByHost(Call call) {
   try {
     call();
   } catch (const platform::EndRequest&) {
+    StartHost();
     return true;
   }
   return false;
@@ -185,8 +199,7 @@ class ToolkitTest : public ::testing::Test {
     // With each event held for three polls, moves are applied at a pass's
     // first read: no pass sees half of a diagonal move, and an overlay opens
     // where the pointer was when it was called.
-    platform::SetHoldPolls(3);
-    platform::SetInputPump(&ScriptPump);
+    StartHost();
     MouseShow();  // the pointer is shown, as after the program's build
   }
   void TearDown() override {

@@ -1,5 +1,8 @@
 // The driver's pointer: every operation that hides it shows it again before
 // it returns, so the program never ends up with a pointer the user cannot see.
+// And the scripted host these tests drive it with: it stops a call that never
+// returns, takes input again afterwards, and acts only once the program has
+// settled.
 #include "toolkit_fixture.h"
 
 namespace tabulon::testing {
@@ -66,6 +69,26 @@ TEST_F(PointerTest, AStepThatNeverGetsReadyStopsTheBlockedCallAndTheHostGoesOn) 
   MouseShow();
   ThenInOverlay([] { Press(); });
   Then([] { Release(); });
+  EXPECT_FALSE(StoppedByHost([] { ShowInfoBox(1); }));
+}
+
+// The host acts only once the program has settled after the step was
+// given: a click given for an information box lands in its wait for a
+// press, not in the wait for the release before it, however long the
+// program had polled idle before the box opened.
+TEST_F(PointerTest, AClickStepForABoxWaitsUntilTheBoxHasSettled) {
+  CreateCheckBox(12, 11, 0, "box");
+  SetCheckBoxHint(1, "hint");
+  CreateInfoBox();
+  AddInfoLine(1, "line");
+  PointerAt(14, 11);
+  ThenInOverlay([] { MoveTo(70, 24); });
+  WatchHoverTips();  // the sweep polls on after its tip, with no step left
+  PointerAt(40, 5);
+  ThenInOverlay([] {
+    Press();
+    Release();
+  });
   EXPECT_FALSE(StoppedByHost([] { ShowInfoBox(1); }));
 }
 

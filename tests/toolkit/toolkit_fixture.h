@@ -104,15 +104,23 @@ inline void Release(MouseButton button = MouseButton::kLeft) {
   event.button = button;
   platform::PostInput(event);
 }
+// A step given to a host with nothing left to do waits for the program to
+// settle from now on, not from the host's last step: idle polls from before
+// (an earlier call's loop) would let it act on the first poll of the next
+// call, inside the release wait that an overlay runs before its own loop.
+inline void Given(HostStep step) {
+  if (Script().steps.empty()) Script().settled = 0;
+  Script().steps.push_back(std::move(step));
+}
 // A later step of the host, run when the program has used up the input so far.
 inline void Then(std::function<void()> step) {
-  Script().steps.push_back({[] { return true; }, std::move(step)});
+  Given({[] { return true; }, std::move(step)});
 }
 // A step that waits until an overlay (menu, box, tip) is on the screen with
 // the pointer shown again: the program is in the overlay's loop.
 inline bool OverlayShown() { return ScreenSaveStack().SnapshotCount > 0 && platform::PointerVisible(); }
 inline void ThenInOverlay(std::function<void()> step) {
-  Script().steps.push_back({&OverlayShown, std::move(step)});
+  Given({&OverlayShown, std::move(step)});
 }
 
 // Polls the driver until every posted event has been applied.

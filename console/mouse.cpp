@@ -54,6 +54,19 @@ void SetFarTable(RegisterRecord& regs, const std::uint8_t* table, std::size_t by
   regs.BP = 0;
 }
 
+void LoadCharacterBitmaps(RegisterRecord& regs, std::uint8_t first, const std::uint8_t* bitmaps, std::uint8_t count) {
+  constexpr std::uint16_t kLoadUserGlyphs = 0x1110;
+  constexpr std::uint8_t kBytesPerGlyph = 16;
+  constexpr std::uint8_t kFontBlock = 0;
+  regs.AX = kLoadUserGlyphs;
+  regs.BX = platform::Word(kBytesPerGlyph, kFontBlock);
+  regs.CX = count;
+  regs.DX = first;
+  SetFarTable(regs, bitmaps, std::size_t(count) * kBytesPerGlyph);
+  constexpr std::uint8_t kVideoBios = 0x10;
+  CallInterrupt(kVideoBios, regs);
+}
+
 MouseInterfaceState& MouseInterface() { return mouse_interface; }
 
 bool MouseReset() { return CallDriver(kReset) == kDriverPresent; }

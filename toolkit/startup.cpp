@@ -16,10 +16,6 @@ namespace {
 
 StartupState startup_state;
 
-constexpr std::uint8_t kVideoBios = 0x10;
-constexpr std::uint16_t kLoadUserGlyphs = 0x1110;
-constexpr std::uint8_t kBytesPerGlyph = 16;
-constexpr std::uint8_t kFontBlock = 0;
 constexpr std::uint16_t kColorTextMode = 3;
 
 }  // namespace
@@ -45,13 +41,7 @@ void SetUpVideo() {
 
 // After the mode set, which loads the standard font.
 void LoadToolkitGlyphs() {
-  platform::RegisterRecord& regs = startup_state.GlyphRegisters;
-  regs.AX = kLoadUserGlyphs;
-  regs.BX = platform::Word(kBytesPerGlyph, kFontBlock);
-  regs.CX = 2;
-  regs.DX = kFirstToolkitGlyph;
-  SetFarTable(regs, kToolkitGlyphs, sizeof(kToolkitGlyphs));
-  CallInterrupt(kVideoBios, regs);
+  LoadCharacterBitmaps(startup_state.GlyphRegisters, kFirstToolkitGlyph, kToolkitGlyphs, 2);
 }
 
 void StartToolkit() {

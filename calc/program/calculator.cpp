@@ -22,9 +22,6 @@ constexpr std::uint8_t kVideoBios = 0x10;
 constexpr std::uint16_t kScrollWholeScreen = 0x0600;  // AH = 06h scroll up, AL = 0 blank all
 constexpr std::uint16_t kLowerRightCorner = platform::Word(24, 79);  // DH row, DL column, 0-based
 constexpr std::uint16_t kSetCursor = 0x0200;          // AH = 02h, page in BH, DH row, DL column
-constexpr std::uint16_t kLoadUserGlyphs = 0x1110;
-constexpr std::uint8_t kBytesPerGlyph = 16;
-constexpr std::uint8_t kFontBlock = 0;
 constexpr std::uint8_t kLabelForeground = 16;  // black on bright white: F0h
 constexpr std::uint8_t kLabelBackground = 7;
 
@@ -52,13 +49,7 @@ void ClearScreen() {
 
 // Only 0xFD and 0xFE change; the other characters keep their bitmaps.
 void LoadCalculatorGlyphs() {
-  platform::RegisterRecord& regs = calculator_state.GlyphRegisters;
-  regs.AX = kLoadUserGlyphs;
-  regs.BX = platform::Word(kBytesPerGlyph, kFontBlock);
-  regs.CX = 2;
-  regs.DX = kFirstCalculatorGlyph;
-  SetFarTable(regs, CalculatorGlyphs, sizeof(CalculatorGlyphs));
-  CallInterrupt(kVideoBios, regs);
+  LoadCharacterBitmaps(calculator_state.GlyphRegisters, kFirstCalculatorGlyph, CalculatorGlyphs, 2);
 }
 
 void CreateDisplayLabels() {

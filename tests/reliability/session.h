@@ -8,10 +8,11 @@
 // end as after its off key.
 //
 // Checks every session runs at every step:
-//   - nothing of the emulated memory outside the colour text page, the BIOS
-//     data area and the transfer area changed since the session started;
-//   - with the calculator: the engine's register invariants and the display
-//     field's text (see CheckCalculator).
+//   - nothing of the emulated memory changed since the session started but
+//     the colour text page, the transfer area and the BIOS data area fields
+//     the BIOS keeps (shift flags, key buffer, mode, columns, rows, cell
+//     height);
+//   - the program's own check, if any: CheckCalculator or CheckGallery.
 #pragma once
 
 #include <cstddef>

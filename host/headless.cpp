@@ -7,6 +7,7 @@
 // program's, or 2 after a bad script line or a failed screenshot (the
 // program having been ended first, as at the end of the script).
 #include <csignal>
+#include <signal.h>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -32,9 +33,35 @@ struct IgnoredBrokenPipe {
   void (*saved)(int) = SIG_DFL;
 };
 
+// SIGTERM and SIGHUP end the program through its normal end (DISPLAY.SWP
+// removed), and the run then exits with 128 + the signal. The handlers do
+// not restart system calls, so a script read waiting on a pipe returns.
+volatile std::sig_atomic_t ending_signal = 0;
+
+void OnEndingSignal(int number) {
+  if (ending_signal == 0) ending_signal = number;
+  platform::RequestProgramEnd();
+}
+
+struct EndingSignals {
+  static constexpr int kSignals[] = {SIGTERM, SIGHUP};
+  struct sigaction saved[2] = {};
+  EndingSignals() {
+    ending_signal = 0;
+    struct sigaction action = {};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &action, &saved[i]);
+  }
+  ~EndingSignals() {
+    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &saved[i], nullptr);
+  }
+};
+
 // Pre: the script's source is open.
 int RunOpenedScript(ProgramEntry program, const HostOptions& options) {
   const IgnoredBrokenPipe ignored_broken_pipe;
+  const EndingSignals ending_signals;
   // The font matters only to screenshots: without it they fail at their line.
   std::string font_error;
   const bool have_font = LoadStandardFont(font_error);
@@ -53,6 +80,7 @@ int RunOpenedScript(ProgramEntry program, const HostOptions& options) {
   const bool failed = ScriptFailed();
   const std::string failure = ScriptFailure();
   ResetScript();
+  if (ending_signal != 0) return 128 + ending_signal;
   if (!failed) return status;
   std::fprintf(stderr, "%s\n", failure.c_str());
   return 2;

@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "host/screen_text.h"
+#include "platform/input.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
 
@@ -388,6 +389,8 @@ LineRead ReadFileLine(std::string& line) {
       if (!std::ferror(script.input)) break;
       if (errno != EINTR) return LineRead::kError;
       std::clearerr(script.input);
+      // A signal that asks the program to end interrupts the wait for a line.
+      if (platform::ProgramEndRequested()) return LineRead::kEnd;
       continue;
     }
     any = true;
@@ -621,6 +624,7 @@ void PumpScript(bool) {
   if (polls == script.last_pump_polls) script.wait_until = 0;
   script.last_pump_polls = polls;
   if (script.ended || polls < script.wait_until) return;
+  if (platform::ProgramEndRequested()) return EndScript();
   std::string line;
   for (;;) {
     const LineRead read = ReadLine(line);

@@ -46,6 +46,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr char kXvfbRun[] = "/usr/bin/xvfb-run";
+
+// xvfb-run itself failed: 1 when it could not start its server (two tests
+// picking the same free display at once), 5 when it could not clean up its
+// temporary directory. The programs under test never end with either.
+bool XvfbRunFailed(int status) { return status == 1 || status == 5; }
 constexpr char kChildTest[] = "WindowChild.DISABLED_RunsTheDemo";
 
 std::string Env(const char* name) {
@@ -240,7 +245,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
   // when two tests pick the same free display at once.
   int Run(const std::string& script) {
     int status = 1;
-    for (int attempt = 0; attempt < 3 && status == 1; ++attempt) status = Wait(Start(script, true));
+    for (int attempt = 0; attempt < 3 && XvfbRunFailed(status); ++attempt) status = Wait(Start(script, true));
     return status;
   }
 
@@ -259,7 +264,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
     fs::remove(dir_ / "ready");
     fs::remove(dir_ / "ended");
     int status = 1;
-    for (int attempt = 0; attempt < 3 && status == 1; ++attempt) {
+    for (int attempt = 0; attempt < 3 && XvfbRunFailed(status); ++attempt) {
       const pid_t runner = Start(script, true);
       Ready ready;
       if (!AwaitReady(ready)) {
@@ -463,7 +468,7 @@ TEST_F(CalculatorUnderXvfb, AScriptInTheWindowDrawsWhatTheHeadlessHostDraws) {
   WriteFile(dir_ / "window.script", "click 20 6\nmove 41 6\nwait 200\nscreenshot window.png\ndump row 3 40 44\n");
   WriteFile(dir_ / "headless.script", "click 20 6\nmove 41 6\nwait 200\nscreenshot headless.png\n");
   int status = 1;
-  for (int attempt = 0; attempt < 3 && status == 1; ++attempt)
+  for (int attempt = 0; attempt < 3 && XvfbRunFailed(status); ++attempt)
     status = Wait(StartShell("exec " + binary_.string() + " --window --script window.script > window.out"));
   ASSERT_EQ(status, 0) << ReadFile(dir_ / "stderr");
   const std::string headless = "cd " + dir_.string() + " && " + binary_.string() + " --script headless.script > /dev/null";
@@ -478,7 +483,7 @@ TEST_F(CalculatorUnderXvfb, AScriptInTheWindowDrawsWhatTheHeadlessHostDraws) {
 TEST_F(CalculatorUnderXvfb, WhatTheScreenStillSaysIsLeftOnStandardOutput) {
   if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
   int status = 1;
-  for (int attempt = 0; attempt < 3 && status == 1; ++attempt)
+  for (int attempt = 0; attempt < 3 && XvfbRunFailed(status); ++attempt)
     status = Wait(StartShell("exec " + binary_.string() + " --window --no-mouse > out"));
   EXPECT_EQ(status, 0) << ReadFile(dir_ / "stderr");
   EXPECT_NE(ReadFile(dir_ / "out").find("This program requires a mouse.\n"), std::string::npos)
@@ -489,7 +494,7 @@ TEST_F(CalculatorUnderXvfb, SigtermRunsTheCalculatorsNormalEnd) {
   if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
   int status = 1;
   bool had_swap_file = false;
-  for (int attempt = 0; attempt < 3 && status == 1; ++attempt) {
+  for (int attempt = 0; attempt < 3 && XvfbRunFailed(status); ++attempt) {
     fs::remove(dir_ / "pid");
     const pid_t runner = StartShell("echo $$ > pid; exec " + binary_.string() + " --window");
     for (int i = 0; i < 300 && !fs::exists(dir_ / "DISPLAY.SWP"); ++i) std::this_thread::sleep_for(50ms);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/reliability/run_program.h"
+
 namespace tabulon::testing {
 
 struct TabulonRun {
@@ -24,17 +25,9 @@ struct TabulonRun {
   bool swap_left = false;
 };
 
-inline std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using reliability::ReadWhole;
 
-inline std::string TabulonBinary() {
-  const char* dir = std::getenv("TABULON_BINARY_DIR");
-  return std::string(dir ? dir : ".") + "/tabulon";
-}
+inline std::string TabulonBinary() { return reliability::BuiltProgram("tabulon"); }
 
 // With a non-empty `script`, it is written to a file and given as --script.
 inline TabulonRun RunTabulon(std::vector<std::string> args, const std::string& script = "") {
@@ -42,28 +35,11 @@ inline TabulonRun RunTabulon(std::vector<std::string> args, const std::string& s
   const char* made = ::mkdtemp(pattern);
   EXPECT_NE(made, nullptr);
   const std::filesystem::path dir = made ? made : "/tmp";
-  if (!script.empty()) {
-    std::ofstream(dir / "script.txt") << script;
-    args.insert(args.begin(), {"--script", "script.txt"});
-  }
-  const std::string binary = TabulonBinary();
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(dir.c_str()) != 0 || !std::freopen("out.txt", "w", stdout) || !std::freopen("err.txt", "w", stderr)) {
-      ::_exit(126);
-    }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int wait_status = 0;
-  ::waitpid(child, &wait_status, 0);
+  const reliability::ProgramRun program = reliability::RunIn(dir, TabulonBinary(), std::move(args), script);
   TabulonRun run;
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  run.out = ReadWhole(dir / "out.txt");
-  run.err = ReadWhole(dir / "err.txt");
+  run.status = program.status;
+  run.out = program.out;
+  run.err = program.err;
   run.swap_left = std::filesystem::exists(dir / "DISPLAY.SWP");
   std::filesystem::remove_all(dir);
   return run;

@@ -5,19 +5,13 @@
 // nothing outside the text page was written (tests/reliability/session.h);
 // at the end the program has ended normally (status 0) and DISPLAY.SWP is
 // gone.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 
 #include "gallery/gallery.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/session_events.h"
 
 namespace {
-std::filesystem::path scratch;
-
 // Where the build places the widgets: push buttons, check boxes, radio
 // buttons, input lines (start and inside), list items, the gauges' ends and
 // bars, the paged list's rows and page turners, the window's title.
@@ -29,25 +23,13 @@ constexpr tabulon::fuzz::Cell kHotCells[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/tabulon-gallery-fuzz-XXXXXX";
-  tabulon::fuzz::Check(::mkdtemp(pattern) != nullptr && ::chdir(pattern) == 0, "no scratch directory");
-  scratch = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
-  });
+  tabulon::fuzz::EnterScratchDirectory("tabulon-gallery-fuzz");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tabulon;
   if (size > 3 * 400) return 0;  // long sessions are the soak's
-  reliability::SessionOptions options = fuzz::SessionOptionsFrom(data, size);
-  fuzz::UseFuzzEvents(data, size, kHotCells, sizeof kHotCells / sizeof kHotCells[0]);
-  options.check = reliability::CheckGallery;
-  const reliability::SessionResult r = reliability::RunSession(RunGallery, fuzz::NextFuzzEvent, options);
-  fuzz::Check(r.failure.empty(), r.failure);
-  fuzz::Check(r.exit_status == 0, "exit status " + std::to_string(r.exit_status) + ": " + r.end_text);
-  fuzz::Check(!r.swap_file_left, "DISPLAY.SWP left after a normal end");
+  tabulon::fuzz::RunFuzzSession(tabulon::RunGallery, tabulon::reliability::CheckGallery, kHotCells,
+                                sizeof kHotCells / sizeof kHotCells[0], data, size);
   return 0;
 }

@@ -15,10 +15,16 @@
 //               inputs reach deep into the program)
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <string>
 
+#include "tests/fuzz/fuzz_check.h"
 #include "tests/reliability/session.h"
 
 namespace tabulon::fuzz {
@@ -101,6 +107,32 @@ inline void UseFuzzEvents(const std::uint8_t* data, std::size_t size, const Cell
   Events().hot_count = hot_count;
   Events().data = data;
   Events().size = size;
+}
+
+// A scratch directory for the whole fuzz run, entered at once (the programs
+// create DISPLAY.SWP in the current directory) and removed at exit.
+inline void EnterScratchDirectory(const char* prefix) {
+  static std::filesystem::path scratch;
+  std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+  Check(::mkdtemp(pattern.data()) != nullptr && ::chdir(pattern.c_str()) == 0, "no scratch directory");
+  scratch = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+  });
+}
+
+// One session of `program` driven by the input, with `check` after every
+// event: no failed check, a normal end with status 0, DISPLAY.SWP gone.
+inline void RunFuzzSession(void (*program)(), reliability::SessionCheck check, const Cell* hot, std::size_t hot_count,
+                           const std::uint8_t* data, std::size_t size) {
+  reliability::SessionOptions options = SessionOptionsFrom(data, size);
+  UseFuzzEvents(data, size, hot, hot_count);
+  options.check = check;
+  const reliability::SessionResult r = reliability::RunSession(program, NextFuzzEvent, options);
+  Check(r.failure.empty(), r.failure);
+  Check(r.exit_status == 0, "exit status " + std::to_string(r.exit_status) + ": " + r.end_text);
+  Check(!r.swap_file_left, "DISPLAY.SWP left after a normal end");
 }
 
 }  // namespace tabulon::fuzz

@@ -524,23 +524,6 @@ bool TakeScreenshot(const std::string& path, std::string& error) {
   return WriteScreenshot(path, error);
 }
 
-// The verbs whose execution posts input, after which the pump hands control
-// back so that the program sees the input before any later line runs.
-bool PostsInput(ScriptVerb verb) {
-  switch (verb) {
-    case ScriptVerb::kMove:
-    case ScriptVerb::kPress:
-    case ScriptVerb::kRelease:
-    case ScriptVerb::kClick:
-    case ScriptVerb::kRightClick:
-    case ScriptVerb::kDrag:
-    case ScriptVerb::kKey:
-    case ScriptVerb::kType:
-      return true;
-    default:
-      return false;
-  }
-}
 
 LineRead ReadLine(std::string& line) {
   if (script.from_text) return ReadTextLine(line);
@@ -650,6 +633,22 @@ const std::string& ScriptFailure() { return script.failure; }
 void ResetScript() {
   CloseSource();
   script = ScriptState();
+}
+
+bool PostsInput(ScriptVerb verb) {
+  switch (verb) {
+    case ScriptVerb::kMove:
+    case ScriptVerb::kPress:
+    case ScriptVerb::kRelease:
+    case ScriptVerb::kClick:
+    case ScriptVerb::kRightClick:
+    case ScriptVerb::kDrag:
+    case ScriptVerb::kKey:
+    case ScriptVerb::kType:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace tabulon::host

@@ -87,6 +87,11 @@ void SetScriptScreenshotBlocker(std::string message);
 // reason in `error` when a screenshot or a dump cannot be written.
 bool ExecuteScriptCommand(const ScriptCommand& command, std::string& error);
 
+// The verbs whose execution posts input and does nothing else; after one the
+// pump hands control back, so that the program sees the input before any
+// later line runs.
+bool PostsInput(ScriptVerb verb);
+
 // The input pump (platform::SetInputPump): executes lines until one has
 // posted input or started a wait; at the end of the script or a bad line it
 // calls platform::RequestProgramEnd() once and reads nothing more. The

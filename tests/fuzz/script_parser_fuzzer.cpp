@@ -40,21 +40,6 @@ void CheckCommand(const ScriptCommand& c, std::string_view line) {
   }
 }
 
-// Posting input is all that executing a pointer or key command does.
-bool PostsOnly(ScriptVerb verb) {
-  switch (verb) {
-    case ScriptVerb::kMove:
-    case ScriptVerb::kPress:
-    case ScriptVerb::kRelease:
-    case ScriptVerb::kClick:
-    case ScriptVerb::kRightClick:
-    case ScriptVerb::kDrag:
-    case ScriptVerb::kKey:
-    case ScriptVerb::kType: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 }  // namespace tabulon::fuzz
 
@@ -71,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     if (host::ParseScriptLine(line, command, error)) {
       fuzz::CheckCommand(command, line);
-      if (fuzz::PostsOnly(command.verb)) {
+      if (host::PostsInput(command.verb)) {
         fuzz::Check(host::ExecuteScriptCommand(command, error), "executing '" + std::string(line) + "': " + error);
       }
     } else {

@@ -5,7 +5,6 @@
 // and the pointer overlay. The script's cell dump tells where each cell is,
 // so the checks follow the layout rather than restate it.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/host/png_file.h"
 
 namespace tabulon::host {
 namespace {
@@ -85,15 +86,9 @@ class CalculatorScreenshot : public ::testing::Test {
   }
 
   void ReadPng(const fs::path& path) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-    image.format = PNG_FORMAT_RGB;
-    ASSERT_EQ(image.width, 720u);
-    ASSERT_EQ(image.height, 400u);
-    rgb_.resize(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb_.data(), 0, nullptr));
+    ASSERT_TRUE(host::ReadPng(path.string(), png_));
+    ASSERT_EQ(png_.width, 720u);
+    ASSERT_EQ(png_.height, 400u);
   }
 
   std::vector<Cell> CellsWith(std::uint8_t ch) const {
@@ -104,8 +99,7 @@ class CalculatorScreenshot : public ::testing::Test {
   }
 
   std::uint32_t At(const Cell& cell, int x, int y) const {
-    const std::size_t i = ((static_cast<std::size_t>(cell.row - 1) * 16 + y) * 720 + (cell.column - 1) * 9 + x) * 3;
-    return (std::uint32_t{rgb_[i]} << 16) | (rgb_[i + 1] << 8) | rgb_[i + 2];
+    return png_.At((cell.column - 1) * 9 + x, (cell.row - 1) * 16 + y);
   }
 
   // Bright backgrounds: blinking is off while the toolkit runs.
@@ -114,7 +108,7 @@ class CalculatorScreenshot : public ::testing::Test {
 
   fs::path dir_, binary_;
   std::vector<Cell> cells_;
-  std::vector<std::uint8_t> rgb_;
+  Png png_;
 };
 
 TEST_F(CalculatorScreenshot, LoadedGlyphsShowAsTheirBitmapsInTheirColours) {

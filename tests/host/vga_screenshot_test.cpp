@@ -11,31 +11,13 @@
 #include <string>
 
 #include "host/host.h"
+#include "tests/host/png_file.h"
 #include "tests/host/vga_test_fixture.h"
 
 namespace tabulon::host::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Png {
-  unsigned width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-bool ReadPng(const std::string& path, Png& png) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  png.width = image.width;
-  png.height = image.height;
-  png.rgb.resize(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
 
 class Screenshot : public VgaScreen {
  protected:

@@ -34,6 +34,7 @@
 #include "platform/mouse.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
+#include "tests/host/png_file.h"
 
 // Last: Xlib's macros (Status, None, ...) must not reach the other headers.
 #include <X11/Xlib.h>
@@ -284,29 +285,6 @@ class WindowHostUnderXvfb : public ::testing::Test {
   bool close_ = false;                  // the program closes its window at once
   bool blink_ = false;                  // the demonstration shows a blinking cell
 };
-
-struct Png {
-  unsigned width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t At(unsigned x, unsigned y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    return (std::uint32_t{rgb[i]} << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
-  }
-};
-
-bool ReadPng(const std::string& path, Png& png) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  png.width = image.width;
-  png.height = image.height;
-  png.rgb.resize(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
 
 TEST_F(WindowHostUnderXvfb, RunsAScriptInTheWindowAndWritesAScreenshot) {
   if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";

@@ -14,24 +14,11 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "tests/calc_program/program_reset.h"
+#include "tests/calc_program/step_pump.h"
 #include "toolkit/toolkit.h"
 
 namespace tabulon::testing {
 namespace {
-
-std::deque<std::function<void()>> steps;
-
-// Runs the next step whenever the program has used up the input so far;
-// with no step left the host ends the program.
-void StepPump(bool) {
-  if (steps.empty()) {
-    platform::RequestProgramEnd();
-    return;
-  }
-  std::function<void()> step = std::move(steps.front());
-  steps.pop_front();
-  step();
-}
 
 void Post(platform::InputEvent::Kind kind, int column = 1, int row = 1) {
   platform::InputEvent event;
@@ -55,7 +42,7 @@ class InProcess : public ::testing::Test {
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     ForgetProgramState();
-    steps.clear();
+    Steps().clear();
     platform::SetInputPump(StepPump);
   }
   void TearDown() override {
@@ -70,7 +57,7 @@ class InProcess : public ::testing::Test {
 
 TEST_F(InProcess, BuildLoadsTheTwoGlyphsAndSwitchesCtrlBreakOff) {
   bool checked = false;
-  steps.push_back([&] {
+  Steps().push_back([&] {
     const platform::VideoState& video = platform::Video();
     for (int row = 0; row < platform::kGlyphRows; ++row) {
       EXPECT_EQ(video.font[0xFD][row], CalculatorGlyphs[row]) << row;
@@ -95,18 +82,18 @@ TEST_F(InProcess, HoverHighlightAfterAClickRedrawsAllButtonsOnce) {
   const std::uint16_t mark = 0x1E5A;
   auto poke = [&] { StoreCell(kMarkColumn, kMarkRow, mark); };
   std::uint16_t after_click = 0, after_more_passes = 0;
-  steps.push_back([] { MoveTo(20, 6); });  // key 7 turns hot by hovering
-  steps.push_back([&] {
+  Steps().push_back([] { MoveTo(20, 6); });  // key 7 turns hot by hovering
+  Steps().push_back([&] {
     EXPECT_EQ(ButtonChoice(), 9 + kHoverFlag);
     poke();
     Click();
   });
-  steps.push_back([&] {
+  Steps().push_back([&] {
     after_click = LoadCell(kMarkColumn, kMarkRow);
     poke();
     MoveTo(21, 6);  // still on key 7: passes go on, nothing changes hands
   });
-  steps.push_back([&] { after_more_passes = LoadCell(kMarkColumn, kMarkRow); });
+  Steps().push_back([&] { after_more_passes = LoadCell(kMarkColumn, kMarkRow); });
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(after_click, 0x3720);
   EXPECT_EQ(after_more_passes, mark);

@@ -17,23 +17,10 @@
 #include "platform/mouse.h"
 #include "platform/runtime.h"
 #include "tests/calc_program/program_reset.h"
+#include "tests/calc_program/step_pump.h"
 
 namespace tabulon::testing {
 namespace {
-
-std::deque<std::function<void()>> steps;
-
-// Runs the next step whenever the program has used up the input so far;
-// with no step left the host ends the program.
-void StepPump(bool) {
-  if (steps.empty()) {
-    platform::RequestProgramEnd();
-    return;
-  }
-  std::function<void()> step = std::move(steps.front());
-  steps.pop_front();
-  step();
-}
 
 void MoveTo(int column, int row) {
   platform::InputEvent event;
@@ -69,7 +56,7 @@ class MainLoopButtons : public ::testing::Test {
   // The machine reset drops the host's pump: it is put back for every run.
   static void FreshProgram() {
     ForgetProgramState();
-    steps.clear();
+    Steps().clear();
     platform::SetInputPump(StepPump);
   }
 
@@ -88,18 +75,18 @@ TEST_F(MainLoopButtons, NoOtherButtonByteClicksOrOpensTheMenu) {
     std::uint8_t before[platform::kTextPageBytes] = {};
     bool screen_kept = false;
     std::string display_after;
-    steps.push_back([] { MoveTo(20, 6); });
-    steps.push_back([&] {
+    Steps().push_back([] { MoveTo(20, 6); });
+    Steps().push_back([&] {
       std::memcpy(before, platform::ColorTextPage(), sizeof before);
       platform::SetMouseButtons(held, true);
       MoveTo(20, 6);  // held over the polls of this event
     });
-    steps.push_back([&] {
+    Steps().push_back([&] {
       screen_kept = std::memcmp(before, platform::ColorTextPage(), sizeof before) == 0;
       platform::SetMouseButtons(held, false);
       MoveTo(20, 6);
     });
-    steps.push_back([&] { display_after = DisplayRow(); });
+    Steps().push_back([&] { display_after = DisplayRow(); });
     EXPECT_EQ(platform::RunProgram(RunCalculator), 0);
     EXPECT_TRUE(screen_kept) << "no menu while the buttons are held";
     EXPECT_EQ(display_after, std::string(40, ' ') + "0.") << "no key at the release";

@@ -458,46 +458,23 @@ bool WriteOutputLine(const std::string& text, std::string& error) {
   return written;
 }
 
-void PostMove(int column, int row) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kMove;
-  event.x = static_cast<std::uint16_t>((column - 1) * 8);
-  event.y = static_cast<std::uint16_t>((row - 1) * 8);
-  platform::PostInput(event);
-}
-
-void PostButton(platform::InputEvent::Kind kind, MouseButton button) {
-  platform::InputEvent event;
-  event.kind = kind;
-  event.button = button;
-  platform::PostInput(event);
-}
-
-void PostKey(std::uint8_t scan, std::uint8_t ch) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kKey;
-  event.scan = scan;
-  event.ch = ch;
-  platform::PostInput(event);
-}
-
 void PostClick(const ScriptCommand& c, MouseButton button) {
-  PostMove(c.column, c.row);
-  PostButton(platform::InputEvent::Kind::kPress, button);
-  PostButton(platform::InputEvent::Kind::kRelease, button);
+  platform::PostPointerAt(c.column, c.row);
+  platform::PostButtonDown(button);
+  platform::PostButtonUp(button);
 }
 
 void PostDrag(const ScriptCommand& c) {
-  PostMove(c.column, c.row);
-  PostButton(platform::InputEvent::Kind::kPress, MouseButton::kLeft);
-  PostMove(c.column2, c.row2);
-  PostButton(platform::InputEvent::Kind::kRelease, MouseButton::kLeft);
+  platform::PostPointerAt(c.column, c.row);
+  platform::PostButtonDown(MouseButton::kLeft);
+  platform::PostPointerAt(c.column2, c.row2);
+  platform::PostButtonUp(MouseButton::kLeft);
 }
 
 void PostText(const std::string& text) {
   for (char c : text) {
     std::uint8_t scan = 0, ch = 0;
-    if (KeyFromCharacter(static_cast<unsigned char>(c), scan, ch)) PostKey(scan, ch);
+    if (KeyFromCharacter(static_cast<unsigned char>(c), scan, ch)) platform::PostKey(scan, ch);
   }
 }
 
@@ -582,13 +559,13 @@ void SetScriptScreenshotBlocker(std::string message) { script.screenshot_blocker
 bool ExecuteScriptCommand(const ScriptCommand& c, std::string& error) {
   switch (c.verb) {
     case ScriptVerb::kNothing: break;
-    case ScriptVerb::kMove: PostMove(c.column, c.row); break;
-    case ScriptVerb::kPress: PostButton(platform::InputEvent::Kind::kPress, c.button); break;
-    case ScriptVerb::kRelease: PostButton(platform::InputEvent::Kind::kRelease, c.button); break;
+    case ScriptVerb::kMove: platform::PostPointerAt(c.column, c.row); break;
+    case ScriptVerb::kPress: platform::PostButtonDown(c.button); break;
+    case ScriptVerb::kRelease: platform::PostButtonUp(c.button); break;
     case ScriptVerb::kClick: PostClick(c, MouseButton::kLeft); break;
     case ScriptVerb::kRightClick: PostClick(c, MouseButton::kRight); break;
     case ScriptVerb::kDrag: PostDrag(c); break;
-    case ScriptVerb::kKey: PostKey(c.scan, c.ch); break;
+    case ScriptVerb::kKey: platform::PostKey(c.scan, c.ch); break;
     case ScriptVerb::kType: PostText(c.text); break;
     case ScriptVerb::kDumpText:
     case ScriptVerb::kDumpCells: return DumpScreen(c.verb, error);

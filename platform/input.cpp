@@ -7,10 +7,12 @@
 // since the program has nothing else to do).
 #include "platform/input.h"
 
+#include <algorithm>
 #include <csignal>
 #include <deque>
 
 #include "platform/keyboard.h"
+#include "platform/memory.h"
 #include "platform/mouse.h"
 
 namespace tabulon::platform {
@@ -50,6 +52,34 @@ void ApplyNext() {
 }
 
 }  // namespace
+
+InputEvent PointerEvent(int column, int row) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::kMove;
+  event.x = CellToUnits(std::clamp(column, 1, kScreenColumns));
+  event.y = CellToUnits(std::clamp(row, 1, kScreenRows));
+  return event;
+}
+
+InputEvent ButtonEvent(MouseButton button, bool down) {
+  InputEvent event;
+  event.kind = down ? InputEvent::Kind::kPress : InputEvent::Kind::kRelease;
+  event.button = button;
+  return event;
+}
+
+InputEvent KeyEvent(std::uint8_t scan, std::uint8_t ch) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::kKey;
+  event.scan = scan;
+  event.ch = ch;
+  return event;
+}
+
+void PostPointerAt(int column, int row) { PostInput(PointerEvent(column, row)); }
+void PostButtonDown(MouseButton button) { PostInput(ButtonEvent(button, true)); }
+void PostButtonUp(MouseButton button) { PostInput(ButtonEvent(button, false)); }
+void PostKey(std::uint8_t scan, std::uint8_t ch) { PostInput(KeyEvent(scan, ch)); }
 
 void PostInput(const InputEvent& event) { input.queue.push_back(event); }
 std::size_t PendingInputCount() { return input.queue.size(); }

@@ -20,12 +20,29 @@ namespace tabulon::platform {
 
 enum class MouseButton : std::uint8_t { kLeft = 1, kRight = 2, kMiddle = 4 };
 
+// One queued event. Hosts do not fill these in themselves: they post through
+// the typed notifications below (or take an event from the matching maker
+// when they hand a list of events on).
 struct InputEvent {
   enum class Kind : std::uint8_t { kMove, kPress, kRelease, kKey } kind = Kind::kMove;
-  std::uint16_t x = 0, y = 0;  // kMove: driver units, 8 per cell (column c -> (c-1)*8)
+  std::uint16_t x = 0, y = 0;  // kMove: driver units (mouse.h: kUnitsPerCell a cell)
   MouseButton button = MouseButton::kLeft;  // kPress, kRelease
   std::uint8_t scan = 0, ch = 0;            // kKey: BIOS scan code and character
 };
+
+// The typed notifications, one event each:
+//   the pointer is over the cell at column, row (1-based; a cell off the
+//   screen is taken as the nearest one on it), a button went down or up, a
+//   key was struck (its BIOS scan code and character code).
+void PostPointerAt(int column, int row);
+void PostButtonDown(MouseButton button);
+void PostButtonUp(MouseButton button);
+void PostKey(std::uint8_t scan, std::uint8_t ch);
+
+// The events the notifications post, for callers that keep a list of them.
+InputEvent PointerEvent(int column, int row);
+InputEvent ButtonEvent(MouseButton button, bool down);
+InputEvent KeyEvent(std::uint8_t scan, std::uint8_t ch);
 
 void PostInput(const InputEvent& event);
 std::size_t PendingInputCount();

@@ -7,12 +7,13 @@
 #include <algorithm>
 
 #include "platform/input.h"
+#include "platform/memory.h"
 
 namespace tabulon::platform {
 namespace {
 
-inline constexpr std::uint16_t kMaxX = 632;  // left edge of column 80
-inline constexpr std::uint16_t kMaxY = 192;  // top edge of row 25
+inline constexpr std::uint16_t kMaxX = CellToUnits(kScreenColumns);  // left edge of column 80: 632
+inline constexpr std::uint16_t kMaxY = CellToUnits(kScreenRows);     // top edge of row 25: 192
 inline constexpr int kLowestShowCounter = -32768;  // hides beyond this are not counted
 inline constexpr std::uint16_t kDriverPresent = 0xFFFF;
 inline constexpr std::uint16_t kButtonCount = 2;
@@ -52,8 +53,8 @@ void PositionAndButtons(RegisterRecord& regs) {
 const MouseState& Mouse() { return mouse; }
 void SetMousePresent(bool present) { mouse.present = present; }
 bool PointerVisible() { return mouse.present && mouse.show_counter == 0; }
-int PointerColumn() { return mouse.x / 8 + 1; }
-int PointerRow() { return mouse.y / 8 + 1; }
+int PointerColumn() { return mouse.x / kUnitsPerCell + 1; }
+int PointerRow() { return mouse.y / kUnitsPerCell + 1; }
 
 // Without a driver the interrupt vector points at a bare return: every call
 // leaves the registers as they were.

@@ -17,6 +17,11 @@
 
 namespace tabulon::platform {
 
+// Driver units per character cell, both ways; column c lies at (c - 1) * 8.
+inline constexpr int kUnitsPerCell = 8;
+// Pre: 1 <= cell <= 80. The driver position of a cell's top-left corner.
+constexpr std::uint16_t CellToUnits(int cell) { return static_cast<std::uint16_t>((cell - 1) * kUnitsPerCell); }
+
 struct MouseState {
   bool present = true;
   int show_counter = -1;          // pointer visible while 0

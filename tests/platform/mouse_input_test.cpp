@@ -16,29 +16,6 @@ RegisterRecord Driver(std::uint16_t ax) {
   return regs;
 }
 
-InputEvent Move(int column, int row) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::kMove;
-  e.x = static_cast<std::uint16_t>((column - 1) * 8);
-  e.y = static_cast<std::uint16_t>((row - 1) * 8);
-  return e;
-}
-
-InputEvent Button(InputEvent::Kind kind, MouseButton button) {
-  InputEvent e;
-  e.kind = kind;
-  e.button = button;
-  return e;
-}
-
-InputEvent Key(std::uint8_t scan, std::uint8_t ch) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::kKey;
-  e.scan = scan;
-  e.ch = ch;
-  return e;
-}
-
 struct PumpLog {
   int calls = 0;
   bool last_may_block = false;
@@ -83,8 +60,8 @@ TEST_F(MouseInputTest, ShowCounter) {
 }
 
 TEST_F(MouseInputTest, ResetHidesAndForgetsButtonsButKeepsThePosition) {
-  PostInput(Move(10, 5));
-  PostInput(Button(InputEvent::Kind::kPress, MouseButton::kLeft));
+  PostPointerAt(10, 5);
+  PostButtonDown(MouseButton::kLeft);
   SetHoldPolls(0);
   Driver(0x0003);
   Driver(0x0003);
@@ -118,13 +95,27 @@ TEST_F(MouseInputTest, MovesAreClampedToTheLastCell) {
   EXPECT_EQ(state.DX, 192);
 }
 
+TEST_F(MouseInputTest, APointerCellOffTheScreenIsTheNearestCellOnIt) {
+  SetHoldPolls(0);
+  const struct {
+    int column, row;
+    std::uint16_t x, y;
+  } cases[] = {{1, 1, 0, 0}, {80, 25, 632, 192}, {0, -3, 0, 0}, {81, 26, 632, 192}, {-7, 4, 0, 24}};
+  for (const auto& c : cases) {
+    PostPointerAt(c.column, c.row);
+    const RegisterRecord state = Driver(0x0003);
+    EXPECT_EQ(state.CX, c.x) << c.column;
+    EXPECT_EQ(state.DX, c.y) << c.row;
+  }
+}
+
 // Each event is seen by `hold` polls before the next is applied; with the
 // queue empty and the hold over the pump is asked for more.
 TEST_F(MouseInputTest, EachEventIsHeldForTheSetNumberOfPolls) {
   SetHoldPolls(3);
   SetInputPump(RecordingPump);
-  PostInput(Move(2, 1));
-  PostInput(Button(InputEvent::Kind::kPress, MouseButton::kRight));
+  PostPointerAt(2, 1);
+  PostButtonDown(MouseButton::kRight);
   const std::uint16_t expected_x[] = {8, 8, 8, 8, 8, 8};
   const std::uint16_t expected_buttons[] = {0, 0, 0, 2, 2, 2};
   for (int poll = 0; poll < 6; ++poll) {
@@ -139,15 +130,15 @@ TEST_F(MouseInputTest, EachEventIsHeldForTheSetNumberOfPolls) {
 }
 
 TEST_F(MouseInputTest, DefaultHoldIs64Polls) {
-  PostInput(Move(2, 1));
-  PostInput(Move(3, 1));
+  PostPointerAt(2, 1);
+  PostPointerAt(3, 1);
   for (int poll = 0; poll < 64; ++poll) EXPECT_EQ(Driver(0x0003).CX, 8) << poll;
   EXPECT_EQ(Driver(0x0003).CX, 16);
 }
 
 TEST_F(MouseInputTest, KeysGoIntoTheBiosBufferWhenApplied) {
   SetHoldPolls(1);
-  PostInput(Key(0x1E, 'a'));
+  PostKey(0x1E, 'a');
   EXPECT_EQ(KeysWaiting(), 0);
   Driver(0x0003);
   EXPECT_EQ(KeysWaiting(), 1);
@@ -155,7 +146,7 @@ TEST_F(MouseInputTest, KeysGoIntoTheBiosBufferWhenApplied) {
 
 TEST_F(MouseInputTest, EndRequestIsThrownOnceThenNoButtons) {
   SetHoldPolls(0);
-  PostInput(Button(InputEvent::Kind::kPress, MouseButton::kLeft));
+  PostButtonDown(MouseButton::kLeft);
   EXPECT_EQ(Driver(0x0003).BX, 1);
   RequestProgramEnd();
   EXPECT_TRUE(ProgramEndRequested());
@@ -173,10 +164,10 @@ TEST_F(MouseInputTest, EndRequestedFromThePumpIsThrownAtThatPoll) {
 }
 
 TEST_F(MouseInputTest, KeyWaitAppliesQueuedEventsAtOnce) {
-  PostInput(Move(5, 5));
-  PostInput(Button(InputEvent::Kind::kPress, MouseButton::kLeft));
-  PostInput(Key(0x1C, 0x0D));
-  PostInput(Move(9, 9));
+  PostPointerAt(5, 5);
+  PostButtonDown(MouseButton::kLeft);
+  PostKey(0x1C, 0x0D);
+  PostPointerAt(9, 9);
   RegisterRecord regs;
   Interrupt(0x16, regs);
   EXPECT_EQ(regs.AX, 0x1C0D);
@@ -196,7 +187,7 @@ TEST_F(MouseInputTest, EndWhileWaitingForAKeyGivesKeyZeroAndThePollThrows) {
 }
 
 TEST_F(MouseInputTest, ResetMachineClearsQueueAndEnd) {
-  PostInput(Move(5, 5));
+  PostPointerAt(5, 5);
   RequestProgramEnd();
   ResetMachine();
   EXPECT_EQ(PendingInputCount(), 0u);

@@ -1,0 +1,207 @@
+// The run every host shares: set-up, the pump, the signals, the end text and
+// the exit status (run_core.h).
+//
+// Signals: one handler for every ending signal, installed without
+// SA_RESTART so that a blocking read of a script returns with EINTR. Its first
+// call notes the signal, asks the program to end and writes a byte into the
+// wake pipe; a later one only calls the adapter's `abandon`, if it has one.
+#include "host/run_core.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "host/screen_text.h"
+#include "host/script.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/runtime.h"
+
+namespace tabulon::host {
+namespace {
+
+constexpr std::uint8_t kEveryHost = kHeadlessHost | kTerminalHost | kWindowHost;
+
+enum class SignalUse : std::uint8_t {
+  kEnds,     // the program ends through its normal end; status 128 + the signal
+  kIgnored,  // the call that raised it fails instead (a dump into a closed pipe)
+};
+
+struct SignalRow {
+  int number;
+  SignalUse use;
+  std::uint8_t hosts;  // HostKind bits of the hosts that take it over
+};
+
+// The signals a run takes over while it lasts.
+//   signal   use                 hosts
+constexpr SignalRow kSignals[] = {
+    {SIGTERM, SignalUse::kEnds, kEveryHost},                    // 0
+    {SIGHUP, SignalUse::kEnds, kEveryHost},                     // 1
+    {SIGINT, SignalUse::kEnds, kTerminalHost | kWindowHost},    // 2
+    {SIGQUIT, SignalUse::kEnds, kTerminalHost},                 // 3
+    {SIGPIPE, SignalUse::kIgnored, kHeadlessHost},              // 4
+};
+constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+
+struct RunState {
+  const HostAdapter* adapter = nullptr;
+  int wake[2] = {-1, -1};  // read end, write end; kept open across runs
+  volatile std::sig_atomic_t end_signal = 0;
+  void (*abandon)(int) = nullptr;  // the adapter's, read by the handler
+  struct sigaction saved[kSignalCount] = {};
+  bool taken[kSignalCount] = {};
+};
+RunState run;
+
+void OnEndingSignal(int signal_number) {
+  const int saved_errno = errno;
+  if (run.end_signal == 0) {
+    EndHostAs(signal_number);
+  } else if (run.abandon) {
+    run.abandon(run.end_signal);
+  }
+  errno = saved_errno;
+}
+
+bool OpenWakePipe(std::string& error) {
+  if (run.wake[0] >= 0) return true;
+  if (::pipe(run.wake) != 0) {
+    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  for (int fd : run.wake) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  return true;
+}
+
+void TakeSignals(const HostAdapter& adapter) {
+  run.end_signal = 0;
+  run.abandon = adapter.abandon;
+  for (int i = 0; i < kSignalCount; ++i) {
+    run.taken[i] = (kSignals[i].hosts & adapter.kind) != 0;
+    if (!run.taken[i]) continue;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = kSignals[i].use == SignalUse::kEnds ? OnEndingSignal : SIG_IGN;
+    sigaction(kSignals[i].number, &action, &run.saved[i]);
+  }
+}
+
+void GiveSignalsBack() {
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (run.taken[i]) sigaction(kSignals[i].number, &run.saved[i], nullptr);
+    run.taken[i] = false;
+  }
+  run.abandon = nullptr;
+}
+
+void Pump(bool may_block) { run.adapter->wait(may_block); }
+
+int Refuse(const HostOptions& options, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", options.program_name.c_str(), message.c_str());
+  return 2;
+}
+
+bool OpenScript(const HostOptions& options, const std::string* script_text, std::string& error) {
+  if (script_text) {
+    OpenScriptText(*script_text);
+    return true;
+  }
+  return OpenScriptFile(options.script, error);
+}
+
+// The platform as a program finds it, with the options applied.
+void PrepareMachine(const HostOptions& options) {
+  platform::ResetMachine();
+  platform::SetMousePresent(!options.no_mouse);
+  platform::SetHeapLimit(options.heap_bytes);
+  platform::SetHoldPolls(options.hold_polls);
+}
+
+// After the program: what its screen still says, then the status.
+int FinishRun(const HostStart& start, int program_status) {
+  const std::string end_text = ScreenEndText();
+  std::fwrite(end_text.data(), 1, end_text.size(), stdout);
+  std::fflush(stdout);
+  const bool script_failed = start.scripted && ScriptFailed();
+  const std::string failure = script_failed ? ScriptFailure() : std::string();
+  if (start.scripted) ResetScript();
+  if (run.end_signal != 0) return 128 + run.end_signal;
+  if (!script_failed) return program_status;
+  std::fprintf(stderr, "%s\n", failure.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int RunHost(const HostAdapter& adapter, ProgramEntry program, const HostOptions& options,
+            const std::string* script_text) {
+  HostStart start;
+  start.scripted = script_text != nullptr || !options.script.empty();
+  std::string error;
+  // A script's errors name the script; they are shown as they are.
+  if (start.scripted && !OpenScript(options, script_text, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  auto refuse = [&](const std::string& message) {
+    if (start.scripted) ResetScript();
+    return Refuse(options, message);
+  };
+  if (adapter.check && !adapter.check(options, error)) return refuse(error);
+  std::string font_error;
+  start.have_standard_font = LoadStandardFont(font_error);
+  if (!start.have_standard_font && adapter.needs_standard_font) return refuse(font_error);
+  if (start.scripted) SetScriptScreenshotBlocker(start.have_standard_font ? "" : "cannot draw the screen: " + font_error);
+  PrepareMachine(options);
+  if (!OpenWakePipe(error)) return refuse(error);
+  run.adapter = &adapter;
+  TakeSignals(adapter);
+  if (adapter.open && !adapter.open(options, start, error)) {
+    GiveSignalsBack();
+    return refuse(error);
+  }
+  platform::SetInputPump(Pump);
+  const int status = platform::RunProgram(program);
+  platform::SetInputPump(nullptr);
+  if (adapter.close) adapter.close();
+  const int exit_status = FinishRun(start, status);  // a closed pipe may fail the end text too
+  GiveSignalsBack();
+  return exit_status;
+}
+
+int HostWakeFd() { return run.wake[0]; }
+
+void DrainHostWake() {
+  char bytes[64];
+  while (run.wake[0] >= 0 && ::read(run.wake[0], bytes, sizeof(bytes)) > 0) {
+  }
+}
+
+void WakeHost() {
+  const char byte = 1;
+  const int saved_errno = errno;
+  if (run.wake[1] >= 0) (void)!::write(run.wake[1], &byte, 1);
+  errno = saved_errno;
+}
+
+void EndHostAs(int signal_number) {
+  if (run.end_signal == 0) run.end_signal = signal_number;
+  platform::RequestProgramEnd();
+  WakeHost();
+}
+
+int HostEndSignal() { return run.end_signal; }
+bool HostEndRequested() { return platform::ProgramEndRequested(); }
+
+void DeliverHostKey(std::uint8_t scan, std::uint8_t ch) { platform::PostKey(scan, ch); }
+
+}  // namespace tabulon::host

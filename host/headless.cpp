@@ -19,13 +19,8 @@
 namespace tabulon::host {
 namespace {
 
-HostAdapter HeadlessAdapter() {
-  HostAdapter adapter;
-  adapter.kind = kHeadlessHost;
-  adapter.wait = PumpScript;
-  return adapter;
-}
-const HostAdapter kHeadless = HeadlessAdapter();
+// kind, needs the font, check, open, wait, close, abandon
+constexpr HostAdapter kHeadless = {kHeadlessHost, false, nullptr, nullptr, PumpScript, nullptr, nullptr};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/cp437.h"
+#include "host/run_core.h"
 #include "host/terminal_screen.h"
 #include "platform/input.h"
 #include "platform/memory.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::uint32_t kMaxBellsPerFrame = 3;
 constexpr char kBell = '\a';
-constexpr int kDriverUnitsPerCell = 8;
 
 void AppendBells(TerminalBridge& bridge, std::string& out) {
   const std::uint32_t bells = platform::Video().bells;
@@ -27,33 +27,21 @@ void PostMouse(TerminalBridge& bridge, const TerminalEvent& event) {
   if (bridge.too_small) return;  // no screen to point at
   const int column = std::clamp(event.column - bridge.renderer.origin_x, 1, kScreenColumns);
   const int row = std::clamp(event.row - bridge.renderer.origin_y, 1, kScreenRows);
-  platform::InputEvent input;
-  input.x = static_cast<std::uint16_t>((column - 1) * kDriverUnitsPerCell);
-  input.y = static_cast<std::uint16_t>((row - 1) * kDriverUnitsPerCell);
-  if (input.x != bridge.last_x || input.y != bridge.last_y) platform::PostInput(input);
-  bridge.last_x = input.x;
-  bridge.last_y = input.y;
+  if (column != bridge.last_column || row != bridge.last_row) platform::PostPointerAt(column, row);
+  bridge.last_column = column;
+  bridge.last_row = row;
   for (std::uint8_t bit : {kButtonLeft, kButtonRight, kButtonMiddle}) {
     if (!((event.released | event.pressed) & bit)) continue;
-    input.kind = (event.released & bit) ? platform::InputEvent::Kind::kRelease : platform::InputEvent::Kind::kPress;
-    input.button = static_cast<platform::MouseButton>(bit);
-    platform::PostInput(input);
+    const auto button = static_cast<platform::MouseButton>(bit);
+    (event.released & bit) ? platform::PostButtonUp(button) : platform::PostButtonDown(button);
   }
-}
-
-void PostKey(std::uint8_t scan, std::uint8_t ch) {
-  platform::InputEvent input;
-  input.kind = platform::InputEvent::Kind::kKey;
-  input.scan = scan;
-  input.ch = ch;
-  platform::PostInput(input);
 }
 
 // A non-ASCII character typed: its code page 437 code, if it has one.
 void PostText(char32_t code_point) {
   for (int code = 0x80; code < 0x100; ++code) {
     if (Cp437ToUnicode(static_cast<std::uint8_t>(code)) != code_point) continue;
-    PostKey(0, static_cast<std::uint8_t>(code));
+    DeliverHostKey(0, static_cast<std::uint8_t>(code));
     return;
   }
 }
@@ -86,7 +74,7 @@ void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>
   for (const TerminalEvent& event : events) {
     if (event.kind == TerminalEvent::Kind::kMouse) PostMouse(bridge, event);
     if (event.kind == TerminalEvent::Kind::kText) PostText(event.code_point);
-    if (event.kind == TerminalEvent::Kind::kKey) PostKey(event.scan, event.ch);
+    if (event.kind == TerminalEvent::Kind::kKey) DeliverHostKey(event.scan, event.ch);
   }
 }
 

@@ -23,7 +23,7 @@ struct TerminalBridge {
   GlyphTable glyphs;
   ScreenImage image;
   std::uint32_t bells_seen = 0;
-  int last_x = -1, last_y = -1;     // the pointer position last posted, driver units
+  int last_column = -1, last_row = -1;  // the pointer cell last posted; -1: none yet
 };
 
 // Appends the bytes that bring the terminal up to the machine's screen:

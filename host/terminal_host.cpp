@@ -11,7 +11,8 @@
 //   -> the bytes decoded (terminal_input) into keys and mouse reports, which
 //      are posted to the platform's queue (terminal_bridge); the platform
 //      hands them to the program at its own pace.
-// Ending signals ask the program to end through its normal end; the session
+// The run core (run_core.h) sets up, runs the program and ends it; ending
+// signals ask the program to end through its normal end, and the session
 // (terminal_session) restores the terminal whichever way the process ends.
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,14 +28,10 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/screen_text.h"
+#include "host/run_core.h"
 #include "host/terminal_bridge.h"
 #include "host/terminal_input.h"
 #include "host/terminal_session.h"
-#include "platform/input.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/runtime.h"
 #include "platform/video.h"
 
 namespace tabulon::host {
@@ -104,23 +102,23 @@ bool ReadTerminal(std::vector<TerminalEvent>& events) {
 // One wait: true when the program has something to do (input posted, an
 // end requested).
 bool WaitOnce(int timeout_ms) {
-  struct pollfd fds[2] = {{kInputFd, POLLIN, 0}, {SessionWakeFd(), POLLIN, 0}};
+  struct pollfd fds[2] = {{kInputFd, POLLIN, 0}, {HostWakeFd(), POLLIN, 0}};
   const int nfds = host.terminal_gone ? 1 : 2;
   const int ready = ::poll(host.terminal_gone ? fds + 1 : fds, static_cast<nfds_t>(nfds), timeout_ms);
   std::vector<TerminalEvent> events;
   if (ready < 0 && errno == EINTR) return false;  // a signal: its byte is in the pipe
   if (ready < 0) {  // nothing left to wait on: end as after a hang-up
-    NoteTerminalHangup();
+    EndHostAs(SIGHUP);
     return true;
   }
-  if (fds[1].revents & POLLIN) DrainSessionWake();
+  if (fds[1].revents & POLLIN) DrainHostWake();
   if (TakeSessionResize()) ReadTerminalSize(), PresentFrame();
   if (!host.terminal_gone && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-    if (!ReadTerminal(events)) host.terminal_gone = true, NoteTerminalHangup();
+    if (!ReadTerminal(events)) host.terminal_gone = true, EndHostAs(SIGHUP);
   }
   ExpireTerminalInput(host.reader, NowMs(), events);
   PostTerminalEvents(host.bridge, events);
-  return !events.empty() || platform::ProgramEndRequested();
+  return !events.empty() || HostEndRequested();
 }
 
 void TerminalPump(bool may_block) {
@@ -133,53 +131,38 @@ void TerminalPump(bool may_block) {
   }
 }
 
-bool UsableTerminal(std::string& why) {
+// Refuses the run before anything is set up: the run needs a terminal on
+// standard input and output that can show the screen, and a colour mode.
+bool CheckTerminal(const HostOptions& options, std::string& error) {
   const char* term = std::getenv("TERM");
   if (!::isatty(kInputFd) || !::isatty(kOutputFd)) {
-    why = "standard input and output are not a terminal";
+    error = "standard input and output are not a terminal";
   } else if (term == nullptr || *term == '\0' || std::string(term) == "dumb") {
-    why = "the terminal (TERM=" + std::string(term ? term : "") + ") cannot show the screen";
+    error = "the terminal (TERM=" + std::string(term ? term : "") + ") cannot show the screen";
   } else {
-    return true;
+    host = TerminalHost{};
+    return ChooseColorMode(options.colors, std::getenv("COLORTERM"), host.bridge.color_mode, error);
   }
+  error += ".\nRun it in a terminal, or without one with --script FILE or --keys.";
   return false;
 }
 
-}  // namespace
-
-int RunTerminal(ProgramEntry program, const HostOptions& options) {
-  std::string error;
-  if (!UsableTerminal(error)) {
-    std::fprintf(stderr,
-                 "%s: %s.\nRun it in a terminal, or without one with --script FILE or --keys.\n",
-                 options.program_name.c_str(), error.c_str());
-    return 2;
-  }
-  host = TerminalHost{};
-  // Without the standard glyphs every character is still shown by its code;
-  // only redefined glyphs cannot be recognised.
-  std::string font_error;
-  host.bridge.have_standard_font = LoadStandardFont(font_error);
-  if (!ChooseColorMode(options.colors, std::getenv("COLORTERM"), host.bridge.color_mode, error) ||
-      !OpenTerminalSession(kInputFd, kOutputFd, error)) {
-    std::fprintf(stderr, "%s: %s\n", options.program_name.c_str(), error.c_str());
-    return 2;
-  }
-  platform::ResetMachine();
-  platform::SetMousePresent(!options.no_mouse);
-  platform::SetHeapLimit(options.heap_bytes);
-  platform::SetHoldPolls(options.hold_polls);
-  platform::SetInputPump(TerminalPump);
+// Without the standard glyphs every character is still shown by its code;
+// only redefined glyphs cannot be recognised.
+bool OpenTerminal(const HostOptions&, const HostStart& start, std::string& error) {
+  host.bridge.have_standard_font = start.have_standard_font;
+  if (!OpenTerminalSession(kInputFd, kOutputFd, error)) return false;
   host.bridge.bells_seen = platform::Video().bells;
   ReadTerminalSize();
-  const int status = platform::RunProgram(program);
-  platform::SetInputPump(nullptr);
-  CloseTerminalSession();
-  const std::string text = ScreenEndText();
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-  const int signal_number = SessionEndSignal();
-  return signal_number != 0 ? 128 + signal_number : status;
+  return true;
 }
+
+// kind, needs the font, check, open, wait, close, abandon
+constexpr HostAdapter kTerminal = {kTerminalHost, false, CheckTerminal, OpenTerminal,
+                                   TerminalPump, CloseTerminalSession, AbandonTerminalSession};
+
+}  // namespace
+
+int RunTerminal(ProgramEntry program, const HostOptions& options) { return RunHost(kTerminal, program, options); }
 
 }  // namespace tabulon::host

@@ -1,6 +1,5 @@
 #include "host/terminal_session.h"
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,15 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/run_core.h"
 #include "host/terminal_escapes.h"
-#include "platform/input.h"
 
 namespace tabulon::host {
 namespace {
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP,
-                                   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The ending signals are the run core's (host/run_core.h); these are the
+// session's own.
+constexpr int kHandledSignals[] = {SIGWINCH, SIGTSTP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kHandledCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 constexpr std::size_t kTeardownCapacity = 128;
 
@@ -32,8 +31,6 @@ struct SessionState {
   std::size_t teardown_length[2] = {0, 0};
   char setup[kTeardownCapacity] = {};
   std::size_t setup_length = 0;
-  int wake[2] = {-1, -1};                      // self-pipe: read end, write end
-  volatile std::sig_atomic_t end_signal = 0;
   volatile std::sig_atomic_t resize = 0;
   struct sigaction saved_actions[kHandledCount] = {};
   bool handlers_installed = false;
@@ -61,29 +58,9 @@ void RestoreTerminal() {
   ::tcsetattr(session.input_fd, TCSADRAIN, &session.saved_modes);
 }
 
-void Wake() {
-  const char byte = 1;
-  const int saved_errno = errno;
-  if (session.wake[1] >= 0) (void)!::write(session.wake[1], &byte, 1);
-  errno = saved_errno;
-}
-
-// The first ending signal ends the program through its normal end; a second
-// one, when that end does not come, restores the terminal and leaves at once.
-void OnEndSignal(int signal_number) {
-  if (session.end_signal == 0) {
-    session.end_signal = signal_number;
-    platform::RequestProgramEnd();
-    Wake();
-    return;
-  }
-  RestoreTerminal();
-  ::_exit(128 + session.end_signal);
-}
-
 void OnResize(int) {
   session.resize = 1;
-  Wake();
+  WakeHost();
 }
 
 // Signal-safe: back into the session's modes after a stop.
@@ -106,7 +83,7 @@ void OnStop(int) {
   ::raise(SIGSTOP);  // stopped here until SIGCONT
   ResumeTerminal();
   session.resize = 1;
-  Wake();
+  WakeHost();
   errno = saved_errno;
 }
 
@@ -121,8 +98,6 @@ void InstallHandler(int index) {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnCrash;
-  for (int end : kEndSignals)
-    if (end == number) action.sa_handler = OnEndSignal;
   if (number == SIGWINCH) action.sa_handler = OnResize, action.sa_flags = SA_RESTART;
   if (number == SIGTSTP) action.sa_handler = OnStop, action.sa_flags = SA_RESTART;
   sigaction(number, &action, &session.saved_actions[index]);
@@ -164,17 +139,6 @@ bool EnterRawMode(std::string& error) {
   return true;
 }
 
-bool OpenWakePipe(std::string& error) {
-  if (session.wake[0] >= 0) return true;
-  if (::pipe(session.wake) != 0) {
-    error = std::string("cannot create a pipe: ") + std::strerror(errno);
-    return false;
-  }
-  for (int fd : session.wake) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  for (int fd : session.wake) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  return true;
-}
-
 }  // namespace
 
 std::string SessionSetupBytes() {
@@ -206,10 +170,8 @@ std::string SessionTeardownBytes(bool cursor_shape_set) {
 bool OpenTerminalSession(int input_fd, int output_fd, std::string& error) {
   session.input_fd = input_fd;
   session.output_fd = output_fd;
-  session.end_signal = 0;
   session.resize = 0;
   session.shape_set = 0;
-  if (!OpenWakePipe(error)) return false;
   PrepareTeardown();
   for (int i = 0; i < kHandledCount && !session.handlers_installed; ++i) InstallHandler(i);
   session.handlers_installed = true;
@@ -231,19 +193,9 @@ void CloseTerminalSession() {
 }
 
 void NoteCursorShapeSet() { session.shape_set = 1; }
-int SessionWakeFd() { return session.wake[0]; }
-
-void DrainSessionWake() {
-  char bytes[64];
-  while (::read(session.wake[0], bytes, sizeof(bytes)) > 0) {
-  }
-}
-
-int SessionEndSignal() { return session.end_signal; }
-
-void NoteTerminalHangup() {
-  if (session.end_signal == 0) session.end_signal = SIGHUP;
-  platform::RequestProgramEnd();
+void AbandonTerminalSession(int first_signal) {
+  RestoreTerminal();
+  ::_exit(128 + first_signal);
 }
 
 bool TakeSessionResize() {

@@ -4,10 +4,10 @@
 //
 // Restoring is one write of a prepared byte string and one tcsetattr, both
 // safe in a signal handler, so the same path serves a normal end, exit(),
-// the ending signals and a crash. A stop (SIGTSTP) restores the terminal
-// while stopped and re-enters the session's modes when continued. Beyond
-// that, signal handlers only note the signal and write a byte to a
-// self-pipe that wakes the input wait.
+// a second ending signal (AbandonTerminalSession) and a crash. A stop
+// (SIGTSTP) restores the terminal while stopped and re-enters the session's
+// modes when continued. Beyond that, the handlers only note a resize and wake
+// the host's wait (host/run_core.h); the ending signals are the run core's.
 #pragma once
 
 #include <string>
@@ -21,7 +21,7 @@ std::string SessionTeardownBytes(bool cursor_shape_set);
 
 // Pre: input_fd and output_fd are a terminal. Saves its modes, switches to
 // raw mode, writes the setup bytes and installs the restore path (atexit,
-// SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, and the crash signals).
+// SIGWINCH, SIGTSTP, and the crash signals).
 bool OpenTerminalSession(int input_fd, int output_fd, std::string& error);
 // Restores the terminal (once; later calls do nothing) and the signal
 // actions that were in place before the session.
@@ -29,14 +29,9 @@ void CloseTerminalSession();
 // The renderer asked for the underline cursor shape: the teardown resets it.
 void NoteCursorShapeSet();
 
-// The read end of the self-pipe that the signal handlers write to.
-int SessionWakeFd();
-// Empties the self-pipe after a wake-up.
-void DrainSessionWake();
-// The first ending signal received (SIGTERM, SIGHUP, SIGINT, SIGQUIT), or 0.
-int SessionEndSignal();
-// Marks the session as ended by a hang-up found on the terminal itself.
-void NoteTerminalHangup();
+// Signal-safe: for a second ending signal while the first one's end has not
+// come: restores the terminal and leaves at once with 128 + the first signal.
+void AbandonTerminalSession(int first_signal);
 // True once after each SIGWINCH, and after a continue from a stop (the
 // terminal is then repainted in full).
 bool TakeSessionResize();

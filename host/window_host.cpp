@@ -8,28 +8,29 @@
 // SDL_WaitEvent, or until the next blink change while something blinks.
 // With a script the script's lines are the input and the window only shows.
 //
-// Endings: closing the window, SIGTERM, SIGHUP and SIGINT ask the program
-// to end as after its off key; it runs its normal end, the window closes and
-// the screen's remaining text (the no-mouse message, a fault report) is
-// written to standard output, as the terminal host leaves it. A signal gives
-// the exit status 128 + its number, a failed script 2.
+// Endings: closing the window asks the program to end as after its off key,
+// as the ending signals do (the run core's, host/run_core.h); it runs its
+// normal end, the window closes and the run core writes the screen's
+// remaining text and chooses the exit status. A signal wakes the wait for
+// events through a small relay thread, which turns each byte of the run
+// core's wake pipe into an SDL event (a signal handler cannot push one).
 #include <SDL.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
-#include "host/screen_text.h"
+#include "host/run_core.h"
 #include "host/script.h"
 #include "host/vga_render.h"
 #include "host/window_input.h"
-#include "host/window_signals.h"
 #include "platform/input.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/runtime.h"
 
 namespace tabulon::host {
 namespace {
@@ -48,7 +49,7 @@ struct WindowState {
   bool drawn = false;                 // `shown` is valid
   bool exposed = false;               // the window needs the texture shown again
   Uint64 start_ms = 0;                // the blink clock's frame 0
-  Uint32 wake_event = 0;              // pushed by the signal watcher
+  Uint32 wake_event = 0;              // pushed by the wake relay
   bool script = false;                // input comes from the script, not the window
   WindowInput input;
 };
@@ -152,7 +153,7 @@ bool WaitForEvents() {
 
 void Pump(bool may_block) {
   PresentIfChanged();
-  if (DrainEvents() || platform::ProgramEndRequested()) return;
+  if (DrainEvents() || HostEndRequested()) return;
   if (host.script) {
     PumpScript(may_block);
     return;
@@ -204,20 +205,56 @@ void CloseWindow() {
   SDL_Quit();
 }
 
-// The platform as a program finds it, with the options applied.
-bool PrepareMachine(const HostOptions& options, std::string& error) {
-  if (!LoadStandardFont(error)) return false;
-  platform::ResetMachine();
-  platform::SetMousePresent(!options.no_mouse);
-  platform::SetHeapLimit(options.heap_bytes);
-  platform::SetHoldPolls(options.hold_polls);
-  if (options.script.empty()) return true;
-  host.script = true;
-  return OpenScriptFile(options.script, error);
+// ---------------------------------------------------------------------------
+// The wake relay: a byte in the run core's wake pipe (an ending signal)
+// becomes an SDL event, which ends the wait for events at once.
+
+struct WakeRelay {
+  bool running = false;
+  pthread_t thread{};
+  std::atomic<bool> stopping{false};
+};
+WakeRelay relay;
+
+void* RelayWakes(void*) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);  // the handlers run elsewhere
+  for (;;) {
+    struct pollfd wake = {HostWakeFd(), POLLIN, 0};
+    if (::poll(&wake, 1, -1) < 0) continue;
+    DrainHostWake();
+    if (relay.stopping.load()) return nullptr;
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = host.wake_event;
+    SDL_PushEvent(&event);
+  }
 }
 
+bool StartWakeRelay(std::string& error) {
+  relay.stopping.store(false);
+  if (pthread_create(&relay.thread, nullptr, RelayWakes, nullptr) != 0) {
+    error = "cannot start the thread that wakes the window";
+    return false;
+  }
+  relay.running = true;
+  return true;
+}
+
+void StopWakeRelay() {
+  if (!relay.running) return;
+  relay.stopping.store(true);
+  WakeHost();
+  pthread_join(relay.thread, nullptr);
+  relay.running = false;
+}
+
+// ---------------------------------------------------------------------------
+// The adapter
+
 bool StartSdl(const HostOptions& options, std::string& error) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the signal watcher owns them
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the run core owns them
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display for the window (") + SDL_GetError() +
             "); run " + options.program_name + " in a terminal, or headless with --script FILE";
@@ -228,46 +265,29 @@ bool StartSdl(const HostOptions& options, std::string& error) {
   return false;
 }
 
-int Fail(const HostOptions& options, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", options.program_name.c_str(), message.c_str());
-  return 2;
+bool OpenWindowHost(const HostOptions& options, const HostStart& start, std::string& error) {
+  ResetWindowState();
+  host.script = start.scripted;
+  host.wake_event = SDL_RegisterEvents(1);
+  if (!StartSdl(options, error)) return false;
+  if (!StartWakeRelay(error)) {
+    CloseWindow();
+    return false;
+  }
+  PresentIfChanged();
+  return true;
 }
 
-// After the program: what its screen still says, then the status.
-int FinishRun(int program_status) {
-  const std::string end_text = ScreenEndText();
-  std::fwrite(end_text.data(), 1, end_text.size(), stdout);
-  std::fflush(stdout);
-  const bool script_failed = host.script && ScriptFailed();
-  const std::string failure = script_failed ? ScriptFailure() : std::string();
-  if (host.script) ResetScript();
-  if (const int signal_number = ReceivedSignal()) return 128 + signal_number;
-  if (script_failed) {
-    std::fprintf(stderr, "%s\n", failure.c_str());
-    return 2;
-  }
-  return program_status;
+void CloseWindowHost() {
+  StopWakeRelay();
+  CloseWindow();
 }
+
+// kind, needs the font, check, open, wait, close, abandon
+constexpr HostAdapter kWindow = {kWindowHost, true, nullptr, OpenWindowHost, Pump, CloseWindowHost, nullptr};
 
 }  // namespace
 
-int RunWindow(ProgramEntry program, const HostOptions& options) {
-  ResetWindowState();
-  std::string error;
-  if (!PrepareMachine(options, error)) return Fail(options, error);
-  host.wake_event = SDL_RegisterEvents(1);
-  if (!StartSignalWatch(host.wake_event, error)) return Fail(options, error);
-  if (!StartSdl(options, error)) {
-    StopSignalWatch();
-    return Fail(options, error);
-  }
-  PresentIfChanged();
-  platform::SetInputPump(Pump);
-  const int status = platform::RunProgram(program);
-  platform::SetInputPump(nullptr);
-  CloseWindow();
-  StopSignalWatch();
-  return FinishRun(status);
-}
+int RunWindow(ProgramEntry program, const HostOptions& options) { return RunHost(kWindow, program, options); }
 
 }  // namespace tabulon::host

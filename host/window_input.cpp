@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/cp437.h"
+#include "host/run_core.h"
 #include "host/script.h"
 #include "host/vga_render.h"
 #include "platform/input.h"
@@ -12,10 +13,7 @@
 namespace tabulon::host {
 namespace {
 
-using platform::InputEvent;
 using platform::MouseButton;
-
-inline constexpr int kUnitsPerCell = 8;
 
 struct NamedKey {
   SDL_Keycode key;
@@ -76,21 +74,14 @@ bool PostButton(const SDL_MouseButtonEvent& button, bool down, WindowInput& inpu
   NoteMove(button.x, button.y, input);
   bool posted = FlushWindowInput(input);
   if (down == ((input.held & bit) != 0)) return posted;  // no second press, no release without press
-  InputEvent event;
-  event.kind = down ? InputEvent::Kind::kPress : InputEvent::Kind::kRelease;
-  event.button = static_cast<MouseButton>(bit);
-  platform::PostInput(event);
+  down ? platform::PostButtonDown(static_cast<MouseButton>(bit)) : platform::PostButtonUp(static_cast<MouseButton>(bit));
   input.held = static_cast<std::uint8_t>(down ? input.held | bit : input.held & ~bit);
   return true;
 }
 
 bool PostKey(std::uint8_t scan, std::uint8_t ch, WindowInput& input) {
   FlushWindowInput(input);
-  InputEvent event;
-  event.kind = InputEvent::Kind::kKey;
-  event.scan = scan;
-  event.ch = ch;
-  platform::PostInput(event);
+  DeliverHostKey(scan, ch);
   return true;
 }
 
@@ -169,11 +160,7 @@ bool FlushWindowInput(WindowInput& input) {
   if (input.pending_column == input.column && input.pending_row == input.row) return false;
   input.column = input.pending_column;
   input.row = input.pending_row;
-  InputEvent event;
-  event.kind = InputEvent::Kind::kMove;
-  event.x = static_cast<std::uint16_t>(input.column * kUnitsPerCell);
-  event.y = static_cast<std::uint16_t>(input.row * kUnitsPerCell);
-  platform::PostInput(event);
+  platform::PostPointerAt(input.column + 1, input.row + 1);
   return true;
 }
 
@@ -181,10 +168,7 @@ bool ReleaseHeldButtons(WindowInput& input) {
   bool posted = FlushWindowInput(input);
   for (std::uint8_t bit = 1; bit <= 4; bit = static_cast<std::uint8_t>(bit << 1)) {
     if (!(input.held & bit)) continue;
-    InputEvent event;
-    event.kind = InputEvent::Kind::kRelease;
-    event.button = static_cast<MouseButton>(bit);
-    platform::PostInput(event);
+    platform::PostButtonUp(static_cast<MouseButton>(bit));
     posted = true;
   }
   input.held = 0;

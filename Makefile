@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean screenshot sanitize fuzz soak
+.PHONY: run test build deps clean screenshot sanitize fuzz soak install
 
 # Reliability: the whole suite under the sanitizers, the fuzz targets for a
 # bounded time, and the soak. Each has a build directory of its own.
@@ -47,6 +47,12 @@ soak: build
 	$(BUILD)/tabulon_soak --program gallery --clicks $(SOAK_CLICKS)
 	$(ASAN_BUILD)/tabulon_soak --program calculator --clicks $(SOAK_CLICKS)
 	$(ASAN_BUILD)/tabulon_soak --program gallery --clicks $(SOAK_CLICKS)
+
+# Installs the programs, their manual pages and the menu entry under PREFIX
+# (below DESTDIR when given), as cmake --install does.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD)

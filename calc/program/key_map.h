@@ -1,0 +1,36 @@
+// The calculator's keyboard: which of its keys a PC key (BIOS scan code and
+// character) stands for, where that key is on the screen now, and the
+// display's number as text. An interactive host works a typed key as a click
+// on the key's centre; the program itself still sees only the mouse.
+//
+// The map follows the usual desktop calculator's keys: digits, '.' and ','
+// the point, + - * x / the operators, '=' and Enter equals, Backspace, Esc C,
+// Delete CE, '@' square root, 'q' square, 'r' reciprocal, '%' percent, and
+// Ctrl+P, Ctrl+Q, Ctrl+R, Ctrl+L for M+, M-, MR, MC.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tabulon {
+
+// The calculator key (its code 1-28) for a PC key; 0 for a key without a meaning.
+std::uint8_t CalculatorKeyFor(std::uint8_t scan, std::uint8_t ch);
+
+// The cell (1-based) at the centre of calculator key `code` where its push
+// button is now (the window may have been dragged). False when the keypad is
+// not built (before the first build, during a restart) or `code` is no key.
+// Reads the widget tables only; safe at any moment the program polls.
+bool KeyCentreNow(std::uint8_t code, int& column, int& row);
+
+// Both at once: the centre of the key a PC key stands for.
+bool CalculatorKeyCentre(std::uint8_t scan, std::uint8_t ch, int& column, int& row);
+
+// The number the display shows, without its blanks ("-12.5"), in code page
+// 437; empty while there is no display.
+std::string DisplayNumberText();
+
+// The lines --help shows for the keyboard.
+extern const char* const kKeyboardHelp;
+
+}  // namespace tabulon

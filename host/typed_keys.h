@@ -1,0 +1,55 @@
+// Typed keys worked as clicks: with a program's key map, an interactive host
+// does not post a typed key to the program; it moves the pointer to the
+// centre of the on-screen key the map names, where that key is at that
+// moment, presses and releases the left button there as a click would, and
+// once no typed key is left puts the pointer back where the person left it.
+// The program sees only mouse input, each event held as the platform holds
+// every event.
+//
+// Keys wait here until the platform's queue is empty, so each key is found
+// where the previous one left the screen (a key can have moved meanwhile),
+// and a long paste never floods the queue. The host calls WorkTypedKeys
+// from its pump before it would wait for input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace tabulon::host {
+
+// What a program hands the interactive hosts for its keyboard.
+struct KeyMap {
+  // The screen cell (1-based) a PC key (BIOS scan code, character) works
+  // now; false for a key without a meaning, which is then ignored.
+  bool (*locate)(std::uint8_t scan, std::uint8_t ch, int& column, int& row) = nullptr;
+  // The text a copy command puts on the clipboard (code page 437); may be nullptr.
+  std::string (*copy_text)() = nullptr;
+};
+
+// Keys typed beyond this many waiting are dropped.
+inline constexpr std::size_t kMaxWaitingKeys = 4096;
+
+struct TypedKeys {
+  struct Key {
+    std::uint8_t scan, ch;
+  };
+  std::deque<Key> waiting;
+  bool away = false;  // the pointer stands on a key; home_x, home_y is where it goes back
+  std::uint16_t home_x = 0, home_y = 0;  // driver units
+};
+
+void TypeKey(TypedKeys& keys, std::uint8_t scan, std::uint8_t ch);
+bool KeysWaiting(const TypedKeys& keys);
+
+// Pre: the platform's input queue is empty (the pump was called). Posts the
+// click of the next waiting key with a meaning (keys without one are
+// dropped), or, with none left, the move back. True when it posted anything.
+bool WorkTypedKeys(TypedKeys& keys, const KeyMap& map);
+
+// The person moved the pointer (driver units) while keys were worked: that
+// is where it goes back to.
+void NotePersonPointer(TypedKeys& keys, std::uint16_t x, std::uint16_t y);
+
+}  // namespace tabulon::host

@@ -1,0 +1,112 @@
+// Typed keys worked as clicks on their on-screen keys: what the program's
+// mouse driver reports poll by poll while a host works them.
+#include "host/typed_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+
+namespace tabulon::host {
+namespace {
+
+// A map with one key: '1' at a cell the test moves about; '+' has no place now.
+int key_column = 10, key_row = 5;
+bool Locate(std::uint8_t, std::uint8_t ch, int& column, int& row) {
+  if (ch != '1') return false;
+  column = key_column, row = key_row;
+  return true;
+}
+const KeyMap kMap{Locate, nullptr};
+
+struct Poll {
+  int column, row, buttons;
+};
+
+// One call of the driver's position-and-buttons function, as a cell.
+Poll PollDriver() {
+  platform::RegisterRecord regs;
+  regs.AX = 3;
+  platform::MouseDriver(regs);
+  return {regs.CX / 8 + 1, regs.DX / 8 + 1, regs.BX};
+}
+
+// Polls until the queue is used up, keeping each state seen.
+std::vector<Poll> Drain() {
+  std::vector<Poll> seen;
+  while (platform::PendingInputCount() > 0) seen.push_back(PollDriver());
+  seen.push_back(PollDriver());
+  return seen;
+}
+
+bool Saw(const std::vector<Poll>& polls, Poll wanted) {
+  for (const Poll& p : polls)
+    if (p.column == wanted.column && p.row == wanted.row && p.buttons == wanted.buttons) return true;
+  return false;
+}
+
+class TypedKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetMachine();
+    platform::SetHoldPolls(1);
+    key_column = 10, key_row = 5;
+    platform::PostInput(Move(30, 12));  // the person's pointer
+    Drain();
+  }
+  static platform::InputEvent Move(int column, int row) {
+    platform::InputEvent e;
+    e.x = static_cast<std::uint16_t>((column - 1) * 8);
+    e.y = static_cast<std::uint16_t>((row - 1) * 8);
+    return e;
+  }
+  TypedKeys keys;
+};
+
+TEST_F(TypedKeysTest, AKeyIsAClickOnItsCentreAndThePointerGoesBack) {
+  TypeKey(keys, 2, '1');
+  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  EXPECT_EQ(platform::PendingInputCount(), 3u) << "move, press, release";
+  const std::vector<Poll> click = Drain();
+  EXPECT_TRUE(Saw(click, {10, 5, 1})) << "pressed on the key";
+  EXPECT_EQ(click.back().buttons, 0) << "and released there";
+  EXPECT_EQ(click.back().column, 10);
+  ASSERT_TRUE(WorkTypedKeys(keys, kMap)) << "the move back";
+  const std::vector<Poll> back = Drain();
+  EXPECT_EQ(back.back().column, 30);
+  EXPECT_EQ(back.back().row, 12);
+  EXPECT_FALSE(WorkTypedKeys(keys, kMap));
+  EXPECT_FALSE(KeysWaiting(keys));
+}
+
+// Each key is found when its turn comes: the key moved after the first.
+TEST_F(TypedKeysTest, KeysWithoutAMeaningAreDroppedAndEachKeyIsFoundWhenItsTurnComes) {
+  TypeKey(keys, 13, '+');
+  TypeKey(keys, 2, '1');
+  TypeKey(keys, 30, 'a');
+  TypeKey(keys, 2, '1');
+  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  EXPECT_TRUE(Saw(Drain(), {10, 5, 1}));
+  key_column = 40, key_row = 20;
+  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  EXPECT_TRUE(Saw(Drain(), {40, 20, 1}));
+  // The person moved meanwhile: the pointer goes back there.
+  platform::PostInput(Move(3, 4));
+  NotePersonPointer(keys, 2 * 8, 3 * 8);
+  Drain();
+  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  EXPECT_EQ(Drain().back().column, 3);
+  EXPECT_FALSE(WorkTypedKeys(keys, kMap));
+  TypeKey(keys, 30, 'a');
+  EXPECT_FALSE(WorkTypedKeys(keys, kMap)) << "nothing to click, nothing to put back";
+  EXPECT_EQ(platform::PendingInputCount(), 0u);
+}
+
+TEST_F(TypedKeysTest, APasteBeyondTheLimitIsCut) {
+  for (std::size_t i = 0; i < kMaxWaitingKeys + 10; ++i) TypeKey(keys, 2, '1');
+  EXPECT_EQ(keys.waiting.size(), kMaxWaitingKeys);
+}
+
+}  // namespace
+}  // namespace tabulon::host

@@ -219,7 +219,10 @@ DecodeResult CompleteCsi(const std::uint8_t* params, std::size_t length, std::ui
     return Accept(consumed);
   }
   if (final == '~' && count >= 1) {
-    if (n[0] == 200 || n[0] == 201) return AcceptNothing(consumed, event);  // paste brackets
+    if (n[0] == 200 || n[0] == 201) {  // paste brackets
+      state.in_paste = n[0] == 200;
+      return AcceptNothing(consumed, event);
+    }
     for (const NumberKey& row : kNumberKeys)
       if (row.number == n[0]) return AcceptKey(row.key, consumed, event);
     return Reject(consumed);
@@ -319,10 +322,8 @@ DecodeResult DecodeText(const std::uint8_t* bytes, std::size_t length, TerminalE
   return Accept(static_cast<std::size_t>(size));
 }
 
-}  // namespace
-
-DecodeResult DecodeTerminalInput(const std::uint8_t* bytes, std::size_t length,
-                                 TerminalInputState& state, TerminalEvent& event) {
+DecodeResult DecodeOne(const std::uint8_t* bytes, std::size_t length, TerminalInputState& state,
+                       TerminalEvent& event) {
   if (state.skipping_sequence) {
     const DecodeResult skipped = SkipSequenceTail(bytes, length, state);
     if (skipped.consumed > 0) return skipped;
@@ -333,6 +334,15 @@ DecodeResult DecodeTerminalInput(const std::uint8_t* bytes, std::size_t length,
   if (b < 0x20) return AcceptKey(kControlKeys[b], 1, event);
   if (b < 0x80) return AcceptKey({kPrintableScan[b - 0x20], b}, 1, event);
   return DecodeText(bytes, length, event);
+}
+
+}  // namespace
+
+DecodeResult DecodeTerminalInput(const std::uint8_t* bytes, std::size_t length,
+                                 TerminalInputState& state, TerminalEvent& event) {
+  const DecodeResult result = DecodeOne(bytes, length, state, event);
+  if (result.status == DecodeStatus::kAccepted) event.pasted = state.in_paste;
+  return result;
 }
 
 namespace {

@@ -41,6 +41,7 @@ struct TerminalEvent {
   char32_t code_point = 0;
   int column = 1, row = 1;  // terminal cell, 1-based
   std::uint8_t pressed = 0, released = 0;  // button masks
+  bool pasted = false;  // a key or character of a bracketed paste, not struck
 };
 
 enum class DecodeStatus : std::uint8_t { kAccepted, kNeedMore, kRejected };
@@ -59,9 +60,12 @@ struct TerminalInputState {
   LegacyMouseEncoding legacy_encoding = LegacyMouseEncoding::kBytes;
   std::uint8_t held_buttons = 0;  // as the reports so far leave them
   bool skipping_sequence = false;  // inside an overlong CSI: drop to its final byte
+  bool in_paste = false;  // between the paste brackets "CSI 200 ~" and "CSI 201 ~"
 };
 
-// Decodes the one sequence at the start of bytes[0..length).
+// Decodes the one sequence at the start of bytes[0..length). Between the
+// brackets of a paste (bracketed paste mode) keys and characters decode as
+// ever, marked as pasted.
 // Pre: length > 0. Never reads past bytes[length - 1]; on kNeedMore nothing
 // is consumed and the state is unchanged.
 DecodeResult DecodeTerminalInput(const std::uint8_t* bytes, std::size_t length,

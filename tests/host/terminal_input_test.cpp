@@ -78,6 +78,22 @@ TEST(TerminalInputTest, KeysHaveThePcScanCodes) {
   for (const Case& c : cases) EXPECT_EQ(DecodeBothWays(c.bytes), c.expected) << c.name;
 }
 
+// Between the brackets of a paste every key is marked as pasted, however
+// the paste is split across reads; the brackets themselves are no key.
+TEST(TerminalInputTest, KeysOfABracketedPasteAreMarked) {
+  for (bool bytewise : {false, true}) {
+    TerminalInputReader reader;
+    std::vector<TerminalEvent> events;
+    const std::string bytes = "1\x1b[200~2.\x03\r\x1b[201~3";
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size(); i += bytewise ? 1 : bytes.size())
+      FeedTerminalInput(reader, data + i, bytewise ? 1 : bytes.size(), 0, events);
+    std::string marks;
+    for (const TerminalEvent& e : events) marks += std::string(1, static_cast<char>(e.ch)) + (e.pasted ? "p " : "t ");
+    EXPECT_EQ(marks, "1t 2p .p \x03p \rp 3t ") << (bytewise ? "byte by byte" : "at once");
+  }
+}
+
 TEST(TerminalInputTest, UnknownSequencesAreDroppedWhole) {
   const Case cases[] = {
       {"unknown ~ number", "\x1b[99~a", "key 30/97"},

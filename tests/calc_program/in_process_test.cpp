@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "calc/engine.h"
 #include "calc/program/calculator.h"
+#include "calc/program/key_map.h"
 #include "platform/input.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
@@ -97,6 +99,73 @@ TEST_F(InProcess, HoverHighlightAfterAClickRedrawsAllButtonsOnce) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(after_click, 0x3720);
   EXPECT_EQ(after_more_passes, mark);
+}
+
+// Which calculator key each PC key of the keyboard map stands for.
+TEST(KeyMapTest, EachKeyStandsForItsCalculatorKey) {
+  struct Case {
+    std::uint8_t scan, ch;
+    const char* key;  // --keys token; nullptr: no meaning
+  };
+  const Case cases[] = {
+      {11, '0', "0"},      {2, '1', "1"},    {10, '9', "9"},     {83, '.', "."},   {51, ',', "."},
+      {13, '+', "+"},      {12, '-', "-"},   {9, '*', "x"},      {45, 'x', "x"},   {53, '/', "/"},
+      {13, '=', "="},      {28, 0x0D, "="},  {14, 0x08, "BS"},   {1, 0x1B, "C"},   {83, 0, "CE"},
+      {3, '@', "SQRT"},    {16, 'q', "SQR"}, {19, 'r', "1/x"},   {6, '%', "%"},    {25, 0x10, "M+"},
+      {16, 0x11, "M-"},    {19, 0x12, "MR"}, {38, 0x0C, "MC"},
+      // Without a meaning.
+      {16, 'Q', nullptr},  {30, 'a', nullptr}, {45, 'X', nullptr}, {46, 0x03, nullptr}, {59, 0, nullptr},
+      {82, 0, nullptr},    {57, ' ', nullptr}, {0, 0xE4, nullptr}, {0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scan) + "/" + std::to_string(c.ch));
+    EXPECT_EQ(CalculatorKeyFor(c.scan, c.ch), c.key ? KeyCodeFromToken(c.key) : 0);
+  }
+}
+
+// Keys of the keyboard map found where the window is now: before and after
+// a drag every centre lands on its own button, and the display's number
+// reads back as text.
+TEST_F(InProcess, KeyMapFindsKeysWhereTheWindowIsNow) {
+  int column = 0, row = 0;
+  EXPECT_FALSE(KeyCentreNow(9, column, row)) << "nothing built yet";
+  EXPECT_EQ(DisplayNumberText(), "");
+  auto click_key_for = [&](std::uint8_t scan, std::uint8_t ch) {
+    ASSERT_TRUE(CalculatorKeyCentre(scan, ch, column, row)) << int(ch);
+    MoveTo(column, row);
+    Click();
+  };
+  int before_column = 0, before_row = 0;
+  Steps().push_back([&] {
+    ASSERT_TRUE(KeyCentreNow(9, before_column, before_row));
+    EXPECT_FALSE(KeyCentreNow(29, column, row));
+    EXPECT_FALSE(KeyCentreNow(0, column, row));
+    EXPECT_EQ(DisplayNumberText(), "0.");
+    // The title row dragged 10 columns right and 4 rows down.
+    MoveTo(5, 1);
+    Post(platform::InputEvent::Kind::kPress);
+    MoveTo(15, 5);
+    Post(platform::InputEvent::Kind::kRelease);
+  });
+  Steps().push_back([&] {
+    ASSERT_TRUE(KeyCentreNow(9, column, row));
+    EXPECT_EQ(column, before_column + 10);
+    EXPECT_EQ(row, before_row + 4);
+    for (char key : std::string("0-12,5")) click_key_for(0, static_cast<std::uint8_t>(key));
+    click_key_for(28, 0x0D);
+  });
+  std::string shown;
+  Steps().push_back([&] {
+    shown = DisplayNumberText();
+    for (std::uint8_t code = 1; code <= kKeyCount; ++code) {
+      ASSERT_TRUE(KeyCentreNow(code, column, row));
+      MoveTo(column, row);
+    }
+  });
+  Steps().push_back([&] { EXPECT_EQ(ButtonChoice() & 0x7F, 28) << "the last centre is on the last key"; });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(shown, "-12.5");
+  EXPECT_FALSE(KeyCentreNow(9, column, row)) << "the keypad freed at the end";
 }
 
 }  // namespace

@@ -47,6 +47,13 @@ void ClearScreen() {
   CallInterrupt(kVideoBios, regs);
 }
 
+// CurrentAttribute := attribute, through the two setters (a foreground of
+// 16 or more carries bit 7).
+void SetCurrentAttribute(std::uint8_t attribute) {
+  SetForeground(static_cast<std::uint8_t>((attribute & 0x0F) | ((attribute & 0x80) != 0 ? 16 : 0)));
+  SetBackground(static_cast<std::uint8_t>((attribute >> 4) & 0x07));
+}
+
 // Only 0xFD and 0xFE change; the other characters keep their bitmaps.
 void LoadCalculatorGlyphs() {
   LoadCharacterBitmaps(calculator_state.GlyphRegisters, kFirstCalculatorGlyph, CalculatorGlyphs, 2);
@@ -126,10 +133,16 @@ void RunCalculator() {
   ResetOptionState();
   SetCtrlBreakCheck(false);
   StartToolkit();
+  calculator_state.StartAttribute = CurrentAttribute();
   try {
-    do {
+    for (;;) {
       BuildCalculator();
-    } while (RunMainLoop() == LoopOutcome::kRestart);
+      if (RunMainLoop() != LoopOutcome::kRestart) break;
+      // A restart starts over from the state of the start, and so clears
+      // the screen in the attribute of the first build, not in whatever
+      // colour the last drawing (the menu's highlight) left current.
+      SetCurrentAttribute(calculator_state.StartAttribute);
+    }
   } catch (const platform::EndRequest&) {
     // The host ends the program as after the off key.
   }

@@ -5,9 +5,11 @@
 // and after every restart): the two console lines, the mouse check, a
 // cleared screen, the calculator's two glyphs, the window with its menu,
 // information box, labels, 28 keys and two option boxes, and the engine
-// reset. The main loop turns left clicks into keys and right clicks into
-// the program menu until the off key, "Shut Program" or the host's end
-// request; then the toolkit is ended and the program exits with code 0.
+// reset. A restart first puts back the console attribute of the start, so
+// that its build draws exactly the screen of the first. The main loop
+// turns left clicks into keys and right clicks into the program menu until
+// the off key, "Shut Program" or the host's end request; then the toolkit
+// is ended and the program exits with code 0.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,7 @@ inline constexpr std::uint8_t kFirstCalculatorGlyph = 0xFD;
 
 struct CalculatorState {
   platform::RegisterRecord GlyphRegisters;  // the calculator's own record for the glyph call
+  std::uint8_t StartAttribute = 0;          // CurrentAttribute as the first build found it
 };
 
 CalculatorState& Calculator();

@@ -1,7 +1,7 @@
 // The real program driven by scripts: dragging, the missing mouse, the two
 // options and their colours, the hover tips, the program menu (restart,
-// information, shut, nothing) and the behaviour kept on purpose around
-// faults and restarts.
+// information, shut, nothing), the screen after a restart and the
+// behaviour kept on purpose around faults.
 #include <gtest/gtest.h>
 
 #include "tests/calc_program/tabulon_run.h"
@@ -145,17 +145,23 @@ TEST(Session, RestartClearsMemoryAndReturnsBothOptionsAndTheVividColours) {
   EXPECT_EQ(lines[26], DisplayLine("  ", "0."));  // MR: the memory is empty
 }
 
-// Kept as designed: the restart's screen clear uses whatever attribute is
-// current, and the menu's highlight left F0h, so the area outside the
-// window turns bright white instead of the normal attribute.
-TEST(Session, RestartClearsTheScreenInTheAttributeTheMenuLeft) {
-  const TabulonRun run = RunTabulon({}, "move 60 23\ndump cells\n" + std::string(kMenuAt) + kRestart + "move 60 23\ndump cells\n");
-  const std::vector<CellDump> dumps = CellDumps(run.out, 2);
-  for (const auto& [c, r] : {std::pair{47, 1}, std::pair{60, 23}, std::pair{80, 25}, std::pair{1, 22}}) {
-    EXPECT_EQ(dumps[0].Attr(c, r), 0x07);
-    EXPECT_EQ(dumps[1].Attr(c, r), 0xF0);
+// A restart returns the screen to the start's, cell for cell: the area
+// outside the window in the normal attribute (the menu's highlight F0h was
+// still current when the build cleared the screen), and the same under the
+// window, which a drag uncovers from the window's snapshot.
+TEST(Session, AfterARestartTheScreenIsCellForCellTheScreenAfterTheStart) {
+  const std::string look = "move 75 3\ndump cells\ndrag 10 1 30 5\nmove 75 3\ndump cells\n";
+  const TabulonRun run = RunTabulon({}, look + kMenuAt + kRestart + look);
+  EXPECT_EQ(run.status, 0);
+  const std::vector<CellDump> dumps = CellDumps(run.out, 4);
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      ASSERT_EQ(dumps[2].rows.at(r - 1).at(c - 1), dumps[0].rows.at(r - 1).at(c - 1)) << "built: " << c << "," << r;
+      ASSERT_EQ(dumps[3].rows.at(r - 1).at(c - 1), dumps[1].rows.at(r - 1).at(c - 1)) << "dragged: " << c << "," << r;
+    }
   }
-  EXPECT_EQ(dumps[1].Attr(1, 2), 0x70);
+  EXPECT_EQ(dumps[2].Attr(80, 25), 0x07);
+  EXPECT_EQ(dumps[3].Attr(1, 1), 0x07);
 }
 
 TEST(Session, InformationBoxShowsTheTwoLinesUntilAClick) {

@@ -12,8 +12,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 SOAK_CLICKS ?= 1000000
 
-run: build
-	$(BUILD)/tabulon $(ARGS)
+# Quiet unless the build takes a while or fails (then its whole output).
+run: deps
+	@scripts/quiet-build $(BUILD) tabulon $(JOBS)
+	@$(BUILD)/tabulon $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -1,0 +1,35 @@
+#!/bin/sh
+# scripts/quiet-build on a small project of its own: a build that succeeds
+# leaves none of its output on the terminal (only in the log), a failing one
+# shows its whole output and fails.
+set -u
+quiet_build=$1
+dir=$(mktemp -d /tmp/tabulon-quiet-build-XXXXXX)
+trap 'rm -rf "$dir"' EXIT
+failed=0
+fail() {
+  echo "FAILED: $*"
+  failed=1
+}
+
+cat > "$dir/CMakeLists.txt" <<'PROJECT'
+cmake_minimum_required(VERSION 3.22)
+project(quiet NONE)
+add_custom_target(chatty COMMAND ${CMAKE_COMMAND} -E echo "chatter of a build")
+add_custom_target(broken COMMAND ${CMAKE_COMMAND} -E echo "first error line"
+                         COMMAND ${CMAKE_COMMAND} -E echo "second error line" COMMAND ${CMAKE_COMMAND} -E false)
+PROJECT
+cd "$dir"
+
+for round in configured up-to-date; do
+  if out=$("$quiet_build" b chatty 2 2>&1); then :; else fail "$round build of chatty failed: $out"; fi
+  case $out in *chatter*|*Configuring*|*Built\ target*) fail "$round build left its output: $out" ;; esac
+  grep -q "chatter of a build" b/build.log || fail "$round build: the log lacks the build's output"
+done
+
+if out=$("$quiet_build" b broken 2 2> err); then fail "a failing build succeeded"; fi
+grep -q "first error line" err && grep -q "second error line" err || fail "the failing build's output is not shown: $(cat err)"
+[ -z "$out" ] || fail "the failure went to standard output: $out"
+
+[ "$failed" -eq 0 ] && echo "quiet-build: ok"
+exit "$failed"

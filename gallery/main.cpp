@@ -14,6 +14,7 @@ const std::string kVersionText = std::string(tabulon::kGalleryTitle) + "\n" + st
 int main(int argc, char** argv) {
   tabulon::host::ProgramInfo info;
   info.name = "tabulon-gallery";
+  info.title = tabulon::kGalleryTitle.data();
   info.version_text = kVersionText.c_str();
   info.summary =
       "A gallery of the Tabulon toolkit's widgets on the text screen of an emulated PC:\n"

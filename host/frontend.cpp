@@ -174,6 +174,7 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, const Prog
   if (AnyArgumentIs(argc, argv, "--help")) return CommandLineAction::kHelp;
   if (AnyArgumentIs(argc, argv, "--version")) return CommandLineAction::kVersion;
   if (info.name && *info.name) plan.options.program_name = info.name;
+  if (info.title && *info.title) plan.options.title = info.title;
   ProgramArguments arguments;
   for (int i = 1; i < argc; ++i) {
     const SplitArgument split = Split(argv[i]);

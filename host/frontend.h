@@ -51,6 +51,7 @@ using ProgramSetup = bool (*)(const ProgramArguments& arguments, LaunchPlan& pla
 
 struct ProgramInfo {
   const char* name = "";          // in messages and the usage line
+  const char* title = "";         // the window's title; empty: "Tabulon"
   const char* version_text = "";  // what --version prints (a final newline is added)
   const char* summary = "";       // --help's opening lines
   ProgramEntry entry = nullptr;

@@ -17,6 +17,7 @@ using ProgramEntry = void (*)();
 
 struct HostOptions {
   std::string program_name = "tabulon";  // for messages
+  std::string title = "Tabulon";          // the window's title: the program's own name
   std::string script;            // --script FILE ("-" = standard input); empty: none
   bool no_mouse = false;         // --no-mouse: the driver is absent
   std::size_t heap_bytes = 640 * 1024;  // --heap BYTES

@@ -173,9 +173,9 @@ int ChooseScale(const HostOptions& options) {
   return std::clamp(std::min(usable.w / kScreenWidth, usable.h / kScreenHeight), 1, kMaxScale);
 }
 
-bool OpenWindow(int scale, std::string& error) {
+bool OpenWindow(const std::string& title, int scale, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  host.window = SDL_CreateWindow("Tabulon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+  host.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                                  kScreenHeight * scale, 0);
   if (host.window) host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   if (host.renderer) {
@@ -260,7 +260,7 @@ bool StartSdl(const HostOptions& options, std::string& error) {
             "); run " + options.program_name + " in a terminal, or headless with --script FILE";
     return false;
   }
-  if (OpenWindow(ChooseScale(options), error)) return true;
+  if (OpenWindow(options.title, ChooseScale(options), error)) return true;
   CloseWindow();
   return false;
 }

@@ -38,6 +38,7 @@ bool SetUpKeys(const ProgramArguments& arguments, LaunchPlan& plan, std::string&
 int main(int argc, char** argv) {
   tabulon::host::ProgramInfo info;
   info.name = "tabulon";
+  info.title = tabulon::kTitleLine.data();
   info.version_text = kVersionText.c_str();
   info.summary =
       "A mouse-driven pocket calculator on the text screen of an emulated PC.\n"

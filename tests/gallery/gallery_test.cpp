@@ -11,6 +11,7 @@
 // step cells 10 and 31; the code-page list at (52, 3), columns 52-78, text
 // rows 3-22, scroll row 23.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,6 +236,32 @@ TEST_F(GalleryTest, WithoutAMouseTheMessageStaysAndTheSwapFileGoes) {
   EXPECT_EQ(run.lines[0], "Tabulon Gallery");
   EXPECT_EQ(run.lines[2], "This program requires a mouse.");
   EXPECT_TRUE(LeftFiles().empty());
+}
+
+// In the window host the gallery's window is titled with the gallery's
+// name. Under a virtual X server the X window list is read until a Tabulon
+// window shows, then the gallery is ended with SIGTERM (its normal end).
+TEST_F(GalleryTest, ItsWindowIsTitledWithTheGallerysName) {
+  constexpr char kXvfbRun[] = "/usr/bin/xvfb-run";
+  if (access(kXvfbRun, X_OK) != 0) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb";
+  // The leak checker of a sanitizer build would fail the run over what the
+  // system's X and GL libraries keep at exit.
+  const std::string command =
+      "cd '" + dir_.string() + "' && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + kXvfbRun +
+      " -a -s '-screen 0 1024x768x24 -nolisten tcp' sh -c '"
+      "\"$0\" --window 2> stderr.txt & pid=$!; i=0; "
+      "while [ $i -lt 300 ]; do xwininfo -root -tree > windows 2>&1; grep -q \"Tabulon\" windows && break; "
+      "sleep 0.1; i=$((i + 1)); done; kill -TERM $pid; wait $pid' '" + binary_.string() + "'";
+  int status = 1;
+  // xvfb-run's own failures: 1 (no server could start), 5 (no clean-up).
+  for (int attempt = 0; attempt < 3 && (status == 1 || status == 5); ++attempt) {
+    const int raw = std::system(command.c_str());
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  EXPECT_EQ(status, 128 + SIGTERM) << std::ifstream(dir_ / "stderr.txt").rdbuf();
+  std::stringstream windows;
+  windows << std::ifstream(dir_ / "windows").rdbuf();
+  EXPECT_NE(windows.str().find("\"Tabulon Gallery\""), std::string::npos) << windows.str();
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean screenshot sanitize fuzz soak install
+.PHONY: run test build deps clean screenshot sanitize fuzz soak install package
 
 # Reliability: the whole suite under the sanitizers, the fuzz targets for a
 # bounded time, and the soak. Each has a build directory of its own.
@@ -55,6 +55,10 @@ soak: build
 PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package $(BUILD)/tabulon_<version>_<architecture>.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)

@@ -16,7 +16,6 @@
 #include "console/video_setup.h"
 #include "host/frontend.h"
 #include "host/script.h"
-#include "tests/calc_program/program_reset.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -44,7 +43,7 @@ void WholeProgramKeys(benchmark::State& state) {
   std::FILE* sink = std::fopen("/dev/null", "w");
   int status = 0;
   for (auto _ : state) {
-    tabulon::testing::ForgetProgramState();
+    tabulon::ResetProgram();
     tabulon::host::SetScriptOutput(sink);  // the host resets it after every run
     status |= tabulon::host::RunHeadlessText(tabulon::RunCalculator, tabulon::host::HostOptions{}, script);
   }
@@ -59,7 +58,7 @@ BENCHMARK(WholeProgramKeys)->Arg(100)->Unit(benchmark::kMillisecond);
 // The same keys with the window built but no host, script or main loop.
 void PressKeyDirect(benchmark::State& state) {
   const std::vector<std::uint8_t> codes = CodesOf(LongSequence(static_cast<int>(state.range(0))));
-  tabulon::testing::ForgetProgramState();
+  tabulon::ResetProgram();
   tabulon::StartProgram();
   tabulon::StartToolkit();
   tabulon::BuildCalculator();
@@ -67,7 +66,7 @@ void PressKeyDirect(benchmark::State& state) {
     for (std::uint8_t code : codes) tabulon::PressKey(code);
   }
   tabulon::EndToolkit();
-  tabulon::testing::ForgetProgramState();
+  tabulon::ResetProgram();
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * codes.size()));
   state.counters["keys"] = static_cast<double>(codes.size());
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/real48.h"
+#include "real48/real48.h"
 
 namespace tabulon {
 namespace {

@@ -23,8 +23,7 @@ namespace {
 
 // The calculator's window and widgets in layer 1, built as its build does.
 void BuildCalculatorScreen() {
-  ResetToolkit();
-  platform::ResetMachine();
+  ResetProgram();
   StartConsole();
   ResetTextScreen();
   SetDefaultColors();

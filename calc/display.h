@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "calc/real48.h"
+#include "real48/real48.h"
 #include "platform/pstring.h"
 
 namespace tabulon {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "calc/real48.h"
+#include "real48/real48.h"
 #include "platform/pstring.h"
 
 namespace tabulon {

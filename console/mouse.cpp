@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "calc/real48.h"
+#include "real48/real48.h"
 #include "platform/memory.h"
 
 namespace tabulon {

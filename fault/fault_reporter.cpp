@@ -68,7 +68,6 @@ FaultReporterState fault_reporter;
 }  // namespace
 
 FaultReporterState& FaultReporter() { return fault_reporter; }
-void ResetFaultReporter() { fault_reporter = FaultReporterState{}; }
 
 void InstallFaultReporter() {
   fault_reporter.PreviousExitHandler = platform::CurrentExitHandler();

@@ -22,7 +22,6 @@ struct FaultReporterState {
 };
 
 FaultReporterState& FaultReporter();
-void ResetFaultReporter();
 
 // Puts FaultExitHandler at the head of the run time's exit chain.
 void InstallFaultReporter();

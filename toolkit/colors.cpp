@@ -11,8 +11,6 @@ ColorScheme scheme;
 
 ColorScheme& Colors() { return scheme; }
 
-void ResetColors() { scheme = ColorScheme{}; }
-
 // Some defaults are taken from others, in this order, so that the marks and
 // labels match the window body and the paged lists match the list boxes.
 // The relations hold for the defaults only.

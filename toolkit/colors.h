@@ -38,7 +38,6 @@ struct ColorScheme {
 static_assert(sizeof(ColorScheme) == 18 * sizeof(ColorPair), "eighteen roles");
 
 ColorScheme& Colors();
-void ResetColors();  // all pairs 0, as at program start (tests)
 
 void SetDefaultColors();
 void SetLabelColors(std::uint8_t foreground, std::uint8_t background);

@@ -1,6 +1,6 @@
 #include "toolkit/gauge.h"
 
-#include "calc/real48.h"
+#include "real48/real48.h"
 #include "console/mouse.h"
 #include "console/text_screen.h"
 #include "toolkit/colors.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "calc/real48.h"
+#include "real48/real48.h"
 #include "console/mouse.h"
 #include "console/text_screen.h"
 #include "swapstore/swap_store.h"

@@ -73,8 +73,6 @@ void TrackPointer(std::uint8_t number, PopupMenuRecord& menu) {
 
 PopupMenuState& PopupMenus() { return popup_state; }
 
-void ResetPopupMenuState() { popup_state = PopupMenuState{}; }
-
 void CreatePopupMenu() { AddRecord(CurrentTables().popup_menus); }
 
 void AddMenuItem(std::uint8_t number, const PString& text) {

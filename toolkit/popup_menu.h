@@ -16,7 +16,6 @@ struct PopupMenuState {
 };
 
 PopupMenuState& PopupMenus();
-void ResetPopupMenuState();
 inline PString& Clipboard() { return PopupMenus().Clipboard; }
 
 void CreatePopupMenu();

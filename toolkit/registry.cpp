@@ -28,7 +28,7 @@ void FreeLayer(Layer& layer) {
 
 RegistryState& Registry() { return registry; }
 
-void ResetRegistry() {
+void FreeBothLayers() {
   for (Layer& layer : registry.layers) FreeLayer(layer);
   registry = RegistryState{};
 }

@@ -152,7 +152,7 @@ RegistryState& Registry();
 
 // Frees every record of both layers (clipboard menus and windows included)
 // through the heap and puts the registry back to its state at program start.
-void ResetRegistry();
+void FreeBothLayers();
 
 void SelectLayer(std::uint8_t layer);
 // The current layer's tables; RunError(201) unless CurrentLayer is 1 or 2.

@@ -5,6 +5,7 @@
 #include "console/text_screen.h"
 #include "console/video_setup.h"
 #include "fault/fault_reporter.h"
+#include "platform/machine.h"
 #include "swapstore/swap_store.h"
 #include "toolkit/colors.h"
 #include "toolkit/popup_menu.h"
@@ -65,12 +66,20 @@ void EndToolkit() {
   if (DisplaySwapReady()) CloseSwapStore();
 }
 
-void ResetToolkit() {
-  ResetRegistry();
-  ResetColors();
-  ResetWindowState();
-  ResetPopupMenuState();
+// The swap store first, while the file services still know its handle.
+void ResetProgram() {
+  ResetSwapStore();
+  FaultReporter() = FaultReporterState{};
+  Registry() = RegistryState{};
+  Colors() = ColorScheme{};
+  Windows() = WindowState{};
+  PopupMenus() = PopupMenuState{};
   startup_state = StartupState{};
+  TextScreen() = TextScreenState{};
+  ScreenSaveStack() = ScreenSaveStackState{};
+  Console() = ConsoleState{};
+  MouseInterface() = MouseInterfaceState{};
+  platform::ResetMachine();
 }
 
 }  // namespace tabulon

@@ -41,8 +41,15 @@ void EndToolkit();
 void SetUpVideo();
 void LoadToolkitGlyphs();
 
-// Every toolkit module back to its state at program start; records are
-// freed through the heap (tests).
-void ResetToolkit();
+// The machine and every module beneath the programs back to their state at
+// program start, for a new session of a program in the same process: the PC
+// as DOS leaves it (heap empty, no queued input, no pump), the console's text
+// screen, snapshot stack, key state and mouse interface record, the swap
+// store (an open file closed), the fault reporter and the toolkit's tables,
+// colours, windows, clipboard and glyph record. The heap is emptied as a
+// whole, so the records the tables still name are forgotten, never freed one
+// by one. The programs' own records (the calculator's registers, window
+// record and options, the gallery's record) are zeroed by their entries.
+void ResetProgram();
 
 }  // namespace tabulon

@@ -102,8 +102,6 @@ void DragOne(std::uint8_t number) {
 
 WindowState& Windows() { return window_state; }
 
-void ResetWindowState() { window_state = WindowState{}; }
-
 void CreateWindow(std::uint8_t x, std::uint8_t y, std::uint8_t width, std::uint8_t height,
                   std::uint8_t state, const PString& title) {
   Layer& layer = CurrentTables();

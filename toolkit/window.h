@@ -21,7 +21,6 @@ struct WindowState {
 };
 
 WindowState& Windows();
-void ResetWindowState();
 
 // Window `width` + 1 columns wide (x .. x + width) and `height` + 1 rows high
 // (title row y, body y + 1 .. y + height); `state` 2 cannot be dragged.

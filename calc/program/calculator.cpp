@@ -83,8 +83,6 @@ void HandleLeftClick() {
 
 CalculatorState& Calculator() { return calculator_state; }
 
-void ResetCalculatorState() { calculator_state = CalculatorState{}; }
-
 void BuildCalculator() {
   ConsoleWriteLine(kTitleLine);
   ConsoleWriteLine(kVersionLine);

@@ -49,7 +49,6 @@ struct CalculatorState {
 };
 
 CalculatorState& Calculator();
-void ResetCalculatorState();  // tests
 
 // The program's entry, run by the run time (platform::RunProgram): the
 // platform's program start, then start, build, loop and end as above.

@@ -12,10 +12,11 @@
 #include "calc/engine.h"
 #include "calc/program/calculator.h"
 #include "calc/program/key_map.h"
+#include "console/text_screen.h"
+#include "console/video_setup.h"
 #include "platform/input.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
-#include "tests/calc_program/program_reset.h"
 #include "tests/calc_program/step_pump.h"
 #include "toolkit/toolkit.h"
 
@@ -43,7 +44,7 @@ class InProcess : public ::testing::Test {
     dir_ = pattern;
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    ForgetProgramState();
+    ResetProgram();
     Steps().clear();
     platform::SetInputPump(StepPump);
   }

@@ -12,12 +12,13 @@
 #include <string>
 
 #include "calc/program/calculator.h"
+#include "console/text_screen.h"
 #include "platform/input.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
 #include "platform/runtime.h"
-#include "tests/calc_program/program_reset.h"
 #include "tests/calc_program/step_pump.h"
+#include "toolkit/startup.h"
 
 namespace tabulon::testing {
 namespace {
@@ -55,7 +56,7 @@ class MainLoopButtons : public ::testing::Test {
 
   // The machine reset drops the host's pump: it is put back for every run.
   static void FreshProgram() {
-    ForgetProgramState();
+    ResetProgram();
     Steps().clear();
     platform::SetInputPump(StepPump);
   }

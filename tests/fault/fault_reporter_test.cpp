@@ -20,7 +20,7 @@ class FaultReporterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::ResetMachine();
-    ResetFaultReporter();
+    FaultReporter() = FaultReporterState{};
   }
   void TearDown() override { platform::ResetRuntime(); }
 };

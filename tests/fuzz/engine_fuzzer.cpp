@@ -17,7 +17,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tabulon;
   platform::HeapFreeAll();
-  reliability::ResetProgramState();
+  ResetProgram();
   SelectLayer(1);
   CreateLabel(3, 3, PString("  "));
   CreateLabel(5, 3, PString(std::string(kDisplayWidth, ' ')));

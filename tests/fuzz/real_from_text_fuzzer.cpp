@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/real48.h"
+#include "real48/real48.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace tabulon::fuzz {

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/real48.h"
+#include "real48/real48.h"
 
 namespace tabulon::exact {
 

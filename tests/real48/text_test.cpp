@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/real48.h"
+#include "real48/real48.h"
 #include "tests/real48/exact_reference.h"
 
 namespace tabulon {

@@ -129,24 +129,8 @@ std::string LabelOnScreen(const LabelRecord& label) {
 
 }  // namespace
 
-void ResetProgramState() {
-  // The run time freed the records at the last program's end; forget them
-  // before the toolkit's reset frees what its tables still name.
-  Registry() = RegistryState{};
-  ResetToolkit();
-  ResetEngineState();
-  ResetCalculatorState();
-  ResetOptionState();
-  ResetSwapStore();
-  ResetFaultReporter();
-  ResetScreenSaveStack();
-  ResetTextScreen();
-  Console() = ConsoleState{};
-  platform::ResetMachine();
-}
-
 SessionResult RunSession(ProgramEntry entry, SessionFeeder feeder, const SessionOptions& options) {
-  ResetProgramState();
+  ResetProgram();
   platform::SetMousePresent(options.mouse_present);
   platform::SetHeapLimit(options.heap_limit);
   platform::Runtime().fail_heap_request = options.fail_heap_request;

@@ -50,10 +50,6 @@ struct SessionResult {
   bool swap_file_left = false;  // DISPLAY.SWP in the current directory after the run
 };
 
-// Every module of the system back to its state at program start, so that
-// sessions can follow one another in one process.
-void ResetProgramState();
-
 // Pre: the current directory is a scratch directory (DISPLAY.SWP is made there).
 SessionResult RunSession(ProgramEntry entry, SessionFeeder feeder, const SessionOptions& options);
 

@@ -1,5 +1,5 @@
 // Check boxes: drawing, toggling, clicks and hints.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

@@ -1,5 +1,5 @@
 // The colour scheme's defaults and setters, as attribute bytes.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Click dispatch: the fixed order of handlers, release-first, layers.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

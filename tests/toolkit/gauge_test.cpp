@@ -2,7 +2,7 @@
 // drawing, the step cells and hints.
 #include <string>
 
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

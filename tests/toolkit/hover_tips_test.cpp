@@ -1,5 +1,5 @@
 // Hover tips: the sweep over the nine kinds, placement, clamping, ending.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {
@@ -167,7 +167,7 @@ TEST_F(HoverTipsTest, EachKindCountsThePointerInsideItsOwnRectangle) {
   };
   for (const auto& k : kinds) {
     for (const auto& p : points) {
-      ResetToolkit();
+      DiscardToolkitState();
       SelectLayer(1);
       k.create(CurrentTables());
       PointerAt(p.column, p.row);

@@ -1,5 +1,5 @@
 // Information boxes: placement, clamping, and release, press, release.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

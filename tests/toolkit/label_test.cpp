@@ -1,5 +1,5 @@
 // Labels: creation, text replacement within the span, clicks.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

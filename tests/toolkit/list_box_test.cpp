@@ -1,7 +1,7 @@
 // List boxes: creation and items, the drawing and its selection bar, clicks.
 #include <string>
 
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/dos.h"
 #include "swapstore/swap_store.h"
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

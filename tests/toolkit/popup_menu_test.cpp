@@ -1,5 +1,5 @@
 // Popup menus: placement, tracking, the result, clamping, the clipboard menu.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

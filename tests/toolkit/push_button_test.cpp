@@ -1,5 +1,5 @@
 // Push buttons: drawing, clicks and the hover highlight.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Radio buttons: creation, the one dot of the group, clicks and hints.
 #include <string>
 
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Layers, tables, disposal and the table rule (fault 201).
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {
@@ -109,7 +109,7 @@ TEST_F(RegistryTest, CreatingBeyondATablesSlotsIsFault201) {
   };
   for (const RangeCase& c : cases) {
     EXPECT_EQ(FaultOf(c.call), 201) << c.what;
-    ResetToolkit();
+    DiscardToolkitState();
     SelectLayer(1);
   }
 }

@@ -3,7 +3,7 @@
 // And the scripted host these tests drive it with: it stops a call that never
 // returns, takes input again afterwards, and acts only once the program has
 // settled.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/video.h"
 #include "platform/dos.h"
 #include "swapstore/swap_store.h"
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {
@@ -18,9 +18,9 @@ class StartupTest : public ToolkitTest {
  protected:
   void SetUp() override {
     ToolkitTest::SetUp();
-    ResetToolkit();
+    DiscardToolkitState();
     ResetSwapStore();
-    ResetFaultReporter();
+    FaultReporter() = FaultReporterState{};
     // DISPLAY.SWP goes to the current directory: one of its own for each
     // test, since the tests may run side by side.
     home_ = std::filesystem::current_path();

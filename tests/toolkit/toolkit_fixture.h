@@ -190,11 +190,21 @@ bool StoppedByHost(Call call) {
   return false;
 }
 
+// Between the cases of one test: the toolkit's tables emptied (their records
+// freed through the heap) and its other records zeroed; the machine, the
+// console and the host's script stay as they are.
+inline void DiscardToolkitState() {
+  FreeBothLayers();
+  Colors() = ColorScheme{};
+  Windows() = WindowState{};
+  PopupMenus() = PopupMenuState{};
+  Startup() = StartupState{};
+}
+
 class ToolkitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetToolkit();
-    platform::ResetMachine();
+    ResetProgram();
     StartConsole();
     ResetTextScreen();
     SetDefaultColors();
@@ -212,9 +222,8 @@ class ToolkitTest : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_TRUE(Script().steps.empty()) << "the program returned before the host's last steps";
-    ResetToolkit();
     Script() = HostScript{};
-    platform::ResetMachine();
+    ResetProgram();
   }
 };
 

@@ -1,5 +1,5 @@
 // Windows: creation, the drag by the title row and disposal.
-#include "toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
 namespace {
@@ -116,7 +116,7 @@ TEST_F(WindowTest, DragStopsAtTheScreensEdges) {
     Drag(c.grab_column, 5, {{c.to_column, c.to_row}});
     EXPECT_EQ(Window(1).x, c.x) << c.what;
     EXPECT_EQ(Window(1).y, c.y) << c.what;
-    ResetToolkit();
+    DiscardToolkitState();
     ResetScreenSaveStack();
     SelectLayer(1);
   }
@@ -140,7 +140,7 @@ TEST_F(WindowTest, OnlyTheTitleRowOfADraggableWindowStartsADrag) {
     CreateWindow(10, 5, 20, 8, static_cast<std::uint8_t>(c.state), "W");
     Drag(c.column, c.row, {{c.column, c.row + 4}});
     EXPECT_EQ(Window(1).y != 5, c.moves) << c.what;
-    ResetToolkit();
+    DiscardToolkitState();
     ResetScreenSaveStack();
     SelectLayer(1);
   }

@@ -21,7 +21,7 @@
 // addition, which shifts bits out of the smaller operand, keeps the floor of
 // the exact sum by shifting the signed operand (a difference just below a
 // rounding boundary stays below it).
-#include "calc/real48.h"
+#include "real48/real48.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +58,7 @@ Unpacked Unpack(std::uint64_t w) {
 
 RealResult Failure(RealFailure failure) { return ResultOf(FailureWord(failure)); }
 
-// PackRounded (calc/real48.h) for a magnitude m x 2^scale whose bit 63 is set.
+// PackRounded (real48/real48.h) for a magnitude m x 2^scale whose bit 63 is set.
 RealResult RoundNormalized(bool negative, int scale, std::uint64_t magnitude) {
   return ResultOf(PackRounded(std::uint64_t(negative) << 47, scale + 63 + kBias, magnitude));
 }

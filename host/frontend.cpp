@@ -1,6 +1,9 @@
 #include "host/frontend.h"
 
 #include <cstdio>
+#include <new>
+
+#include "host/process.h"
 
 namespace tabulon::host {
 namespace {
@@ -213,22 +216,44 @@ int RunPlan(ProgramEntry program, const LaunchPlan& plan) {
   return RunTerminal(program, plan.options);
 }
 
-int HostMain(int argc, const char* const* argv, const ProgramInfo& info) {
+namespace {
+
+int RunCommandLine(int argc, const char* const* argv, const ProgramInfo& info) {
   LaunchPlan plan;
   std::string error;
   switch (ParseCommandLine(argc, argv, info, plan, error)) {
-    case CommandLineAction::kHelp: std::fputs(UsageText(info).c_str(), stdout); return 0;
-    case CommandLineAction::kVersion: std::printf("%s\n", info.version_text); return 0;
+    case CommandLineAction::kHelp:
+      if (!WriteStandardOutput(UsageText(info), error)) break;
+      return 0;
+    case CommandLineAction::kVersion:
+      if (!WriteStandardOutput(std::string(info.version_text) + "\n", error)) break;
+      return 0;
     case CommandLineAction::kError:
-      std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", info.name, error.c_str(), info.name);
+      ReportError(info.name, error);
+      std::fprintf(stderr, "Try '%s --help' for the options.\n", info.name);
       return 2;
-    case CommandLineAction::kRun: break;
+    case CommandLineAction::kRun:
+      if (!info.entry) error = "no program to run";
+      if (!info.entry) break;
+      return RunPlan(info.entry, plan);
   }
-  if (!info.entry) {
-    std::fprintf(stderr, "%s: no program to run\n", info.name);
+  ReportError(info.name, error);
+  return 2;
+}
+
+}  // namespace
+
+int HostMain(int argc, const char* const* argv, const ProgramInfo& info) {
+  if (!PrepareProcess()) return 2;
+  // A host allocation that fails outside the program's run (the command
+  // line, the set-up, the end text) ends here; inside the run the input
+  // pump turns it into a normal end first.
+  try {
+    return RunCommandLine(argc, argv, info);
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(info.name);
     return 2;
   }
-  return RunPlan(info.entry, plan);
 }
 
 }  // namespace tabulon::host

@@ -74,8 +74,10 @@ std::string UsageText(const ProgramInfo& info);
 // Runs the plan in the host it chooses; returns the exit status.
 int RunPlan(ProgramEntry program, const LaunchPlan& plan);
 
-// The whole of a program's main: parse, print help, version or an error
-// (standard error, status 2), or run.
+// The whole of a program's main: the process prepared (host/process.h),
+// then parse, print help, version or an error (standard error, status 2), or
+// run. Help or version text that cannot be written is status 2; a host
+// allocation that fails is "out of memory" on standard error and status 2.
 int HostMain(int argc, const char* const* argv, const ProgramInfo& info);
 
 // The headless host with a script held in memory (host/headless.cpp).

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/screen_text.h"
+#include "host/process.h"
 #include "host/script.h"
 #include "platform/input.h"
 #include "platform/machine.h"
@@ -106,7 +106,7 @@ void GiveSignalsBack() {
 void Pump(bool may_block) { run.adapter->wait(may_block); }
 
 int Refuse(const HostOptions& options, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", options.program_name.c_str(), message.c_str());
+  ReportError(options.program_name, message);
   return 2;
 }
 
@@ -127,11 +127,9 @@ void PrepareMachine(const HostOptions& options) {
 }
 
 // After the program: what its screen still says, then the status.
-int FinishRun(const HostStart& start, int program_status) {
-  const std::string end_text = ScreenEndText();
-  std::fwrite(end_text.data(), 1, end_text.size(), stdout);
-  std::fflush(stdout);
+int FinishRun(const HostStart& start, const HostOptions& options, int program_status) {
   const bool script_failed = start.scripted && ScriptFailed();
+  program_status = EndOfRun(options.program_name, program_status, script_failed);
   const std::string failure = script_failed ? ScriptFailure() : std::string();
   if (start.scripted) ResetScript();
   if (run.end_signal != 0) return 128 + run.end_signal;
@@ -173,7 +171,7 @@ int RunHost(const HostAdapter& adapter, ProgramEntry program, const HostOptions&
   const int status = platform::RunProgram(program);
   platform::SetInputPump(nullptr);
   if (adapter.close) adapter.close();
-  const int exit_status = FinishRun(start, status);  // a closed pipe may fail the end text too
+  const int exit_status = FinishRun(start, options, status);  // a closed pipe may fail the end text too
   GiveSignalsBack();
   return exit_status;
 }

@@ -20,9 +20,10 @@
 //      with nothing queued, the platform's pump calls the adapter's `wait`;
 //   7. the adapter's `close`, the signals given back;
 //   8. what the program left on the screen (ScreenEndText) is written to
-//      standard output, and the exit status is chosen: 128 + the ending
-//      signal; else 2 after a failed script (its failure on standard error);
-//      else the program's own status.
+//      standard output (EndOfRun, host/process.h), and the exit status is
+//      chosen: 128 + the ending signal; else 2 after a failed script (its
+//      failure on standard error), a failed host allocation or end text that
+//      cannot be written; else the program's own status.
 //
 // Writing an adapter:
 //   - `wait(may_block)` presents the frame when the screen has changed, takes

@@ -80,26 +80,46 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-bool WriteTemporary(int fd, const std::string& temporary, const std::vector<std::uint8_t>& rgb,
-                    std::string& error) {
-  if (fchmod(fd, NewFileMode()) != 0) {
-    error = SystemError("screenshot: cannot set the mode of", temporary);
-    close(fd);
+// The temporary file beside the target while it is written: closed and
+// removed on every way out (a failed write, a failed allocation) unless it
+// was renamed over the target.
+struct TemporaryFile {
+  std::vector<char> name;  // the target's path and ".XXXXXX", then the name made
+  int fd = -1;
+  std::FILE* stream = nullptr;
+  bool created = false;
+  bool renamed = false;
+  explicit TemporaryFile(const std::string& target) : name(target.begin(), target.end()) {
+    for (const char c : {'.', 'X', 'X', 'X', 'X', 'X', 'X', '\0'}) name.push_back(c);
+  }
+  ~TemporaryFile() {
+    if (stream) std::fclose(stream);
+    else if (fd >= 0) close(fd);
+    if (created && !renamed) unlink(name.data());
+  }
+  std::string path() const { return name.data(); }
+};
+
+bool WriteTemporary(TemporaryFile& temporary, const std::vector<std::uint8_t>& rgb, std::string& error) {
+  if (fchmod(temporary.fd, NewFileMode()) != 0) {
+    error = SystemError("screenshot: cannot set the mode of", temporary.path());
     return false;
   }
-  std::FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    error = SystemError("screenshot: cannot write", temporary);
-    close(fd);
+  temporary.stream = fdopen(temporary.fd, "wb");
+  if (!temporary.stream) {
+    error = SystemError("screenshot: cannot write", temporary.path());
     return false;
   }
-  bool ok = EncodePng(file, rgb, error);
-  if (ok && std::fflush(file) != 0) {
-    error = SystemError("screenshot: cannot write", temporary);
+  bool ok = EncodePng(temporary.stream, rgb, error);
+  if (ok && std::fflush(temporary.stream) != 0) {
+    error = SystemError("screenshot: cannot write", temporary.path());
     ok = false;
   }
-  if (std::fclose(file) != 0 && ok) {
-    error = SystemError("screenshot: cannot write", temporary);
+  const bool closed = std::fclose(temporary.stream) == 0;
+  temporary.stream = nullptr;
+  temporary.fd = -1;
+  if (!closed && ok) {
+    error = SystemError("screenshot: cannot write", temporary.path());
     ok = false;
   }
   return ok;
@@ -110,24 +130,19 @@ bool WriteTemporary(int fd, const std::string& temporary, const std::vector<std:
 bool WriteScreenshot(const std::string& path, std::string& error) {
   if (!CheckTarget(path, error)) return false;
   const std::vector<std::uint8_t> rgb = RenderRgb();
-  std::string temporary = path + ".XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) {
+  TemporaryFile temporary(path);
+  temporary.fd = mkstemp(temporary.name.data());
+  if (temporary.fd < 0) {
     error = SystemError("screenshot: cannot create a file beside", path);
     return false;
   }
-  temporary = name.data();
-  if (!WriteTemporary(fd, temporary, rgb, error)) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
+  temporary.created = true;
+  if (!WriteTemporary(temporary, rgb, error)) return false;
+  if (rename(temporary.name.data(), path.c_str()) != 0) {
     error = SystemError("screenshot: cannot write", path);
-    unlink(temporary.c_str());
     return false;
   }
+  temporary.renamed = true;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/host.h"
+#include "host/process.h"
 #include "host/screen_text.h"
 #include "platform/input.h"
 #include "platform/memory.h"
@@ -416,23 +417,6 @@ LineRead ReadTextLine(std::string& line) {
   return line.size() > kMaxScriptLineBytes ? LineRead::kTooLong : LineRead::kLine;
 }
 
-// Bytes outside printable ASCII as \xNN, so that no script byte can reach a
-// terminal as a control sequence.
-std::string Printed(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (Printable(u)) {
-      out += c;
-    } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02X", u);
-      out += code;
-    }
-  }
-  return out;
-}
-
 void EndScript() {
   if (script.ended) return;
   script.ended = true;
@@ -441,13 +425,17 @@ void EndScript() {
 
 void FailScript(std::string_view reason, std::string_view line) {
   script.failed = true;
-  script.failure = Printed(std::string(reason) + (line.empty() ? "" : ": " + std::string(line)));
+  script.failure = EscapedText(std::string(reason) + (line.empty() ? "" : ": " + std::string(line)));
   EndScript();
 }
 
 // A dump that cannot be written (a closed pipe, a full disk) fails its line.
 bool WriteOutputLine(const std::string& text, std::string& error) {
   std::FILE* out = script.output ? script.output : stdout;
+  if (out == stdout && StandardOutputClosedAtStart()) {
+    error = "cannot write the dump: standard output was closed";
+    return false;
+  }
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
                        std::fputc('\n', out) != EOF && std::fflush(out) == 0;
@@ -528,18 +516,22 @@ void CloseSource() {
 bool OpenScriptFile(const std::string& path, std::string& error) {
   CloseSource();
   if (path == "-") {
+    if (StandardInputClosedAtStart()) {
+      error = "cannot read the script from standard input: it was closed";
+      return false;
+    }
     script.input = stdin;
     std::clearerr(stdin);
     return true;
   }
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    error = "cannot read the script " + Printed(path) + ": it is a directory";
+    error = "cannot read the script " + EscapedText(path) + ": it is a directory";
     return false;
   }
   script.input = std::fopen(path.c_str(), "r");
   if (!script.input) {
-    error = "cannot open the script " + Printed(path) + ": " + std::strerror(errno);
+    error = "cannot open the script " + EscapedText(path) + ": " + std::strerror(errno);
     return false;
   }
   script.owns_input = true;

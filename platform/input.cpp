@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <deque>
+#include <new>
 
 #include "platform/keyboard.h"
 #include "platform/memory.h"
@@ -28,6 +29,7 @@ struct InputState {
   int polls_since_applied = 0;  // function-3 calls since that event
   volatile std::sig_atomic_t end_requested = 0;  // set from signal handlers too
   bool end_thrown = false;
+  bool host_out_of_memory = false;
 };
 InputState input;
 
@@ -44,6 +46,15 @@ void ApplyNext() {
   }
   input.holding = true;
   input.polls_since_applied = 0;
+}
+
+void CallPump(bool may_block) {
+  try {
+    input.pump(may_block);
+  } catch (const std::bad_alloc&) {
+    input.host_out_of_memory = true;
+    RequestProgramEnd();
+  }
 }
 
 [[noreturn]] void ThrowEndRequest() {
@@ -84,6 +95,7 @@ void PostKey(std::uint8_t scan, std::uint8_t ch) { PostInput(KeyEvent(scan, ch))
 void PostInput(const InputEvent& event) { input.queue.push_back(event); }
 std::size_t PendingInputCount() { return input.queue.size(); }
 void SetInputPump(InputPump pump) { input.pump = pump; }
+bool HostOutOfMemory() { return input.host_out_of_memory; }
 void SetHoldPolls(int polls) { input.hold_polls = polls < 0 ? 0 : polls; }
 
 void RequestProgramEnd() { input.end_requested = 1; }
@@ -95,7 +107,7 @@ void ApplyInputOnPoll() {
     return;
   }
   if (HoldOver()) {
-    if (input.queue.empty() && input.pump) input.pump(true);
+    if (input.queue.empty() && input.pump) CallPump(true);
     if (ProgramEndRequested()) ThrowEndRequest();
     if (!input.queue.empty()) ApplyNext();
   }
@@ -108,7 +120,7 @@ bool ApplyInputUntilKey() {
     if (!input.queue.empty()) {
       ApplyNext();
     } else if (input.pump) {
-      input.pump(true);
+      CallPump(true);
     } else {
       return false;  // nothing can ever arrive
     }
@@ -124,6 +136,7 @@ void ResetInput() {
   input.polls_since_applied = 0;
   input.end_requested = 0;
   input.end_thrown = false;
+  input.host_out_of_memory = false;
 }
 
 }  // namespace tabulon::platform

@@ -49,6 +49,11 @@ std::size_t PendingInputCount();
 
 using InputPump = void (*)(bool may_block);
 void SetInputPump(InputPump pump);
+// The pump is host code: when an allocation of the host fails in it
+// (std::bad_alloc), the program is asked to end as after its off key, and
+// this is true until the next reset. The program's own heap is not the
+// host's: its exhaustion stays the run time's fault.
+bool HostOutOfMemory();
 void SetHoldPolls(int polls);  // default 64
 
 // The host asks the program to end as after its off key. The next call of the

@@ -1,4 +1,6 @@
 // The mouse driver and the pace at which queued host input reaches it.
+#include <new>
+
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
@@ -183,6 +185,22 @@ TEST_F(MouseInputTest, EndWhileWaitingForAKeyGivesKeyZeroAndThePollThrows) {
   regs.AX = 0x0000;
   Interrupt(0x16, regs);
   EXPECT_EQ(regs.AX, 0);
+  EXPECT_THROW(Driver(0x0003), EndRequest);
+}
+
+// The pump is the host's: its failed allocation ends the program as a
+// request does, in the driver's poll and in the wait for a key alike.
+TEST_F(MouseInputTest, AHostAllocationFailingInThePumpRequestsTheEnd) {
+  SetInputPump([](bool) { throw std::bad_alloc(); });
+  EXPECT_THROW(Driver(0x0003), EndRequest);
+  EXPECT_TRUE(HostOutOfMemory());
+  ResetMachine();
+  EXPECT_FALSE(HostOutOfMemory());
+  SetInputPump([](bool) { throw std::bad_alloc(); });
+  RegisterRecord regs;
+  Interrupt(0x16, regs);
+  EXPECT_EQ(regs.AX, 0);
+  EXPECT_TRUE(HostOutOfMemory());
   EXPECT_THROW(Driver(0x0003), EndRequest);
 }
 

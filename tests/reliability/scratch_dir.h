@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,5 +36,12 @@ class ScratchDir {
   std::filesystem::path home_;
   std::filesystem::path path_;
 };
+
+// The names in a directory (what a run left there).
+inline std::vector<std::string> FilesLeft(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  return names;
+}
 
 }  // namespace tabulon::reliability

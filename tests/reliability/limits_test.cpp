@@ -1,0 +1,91 @@
+// The process limits through the real executables: a file-size limit and
+// an address-space limit never kill the program. Beyond the file-size limit
+// writes fail as I/O errors (the swap store's records, a screenshot, which
+// then fails its line and leaves no temporary file); a host allocation that
+// fails ends the run through the program's normal end with "out of memory"
+// and status 2. Either way DISPLAY.SWP is gone after the end.
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/reliability/run_program.h"
+#include "tests/reliability/scratch_dir.h"
+
+namespace tabulon::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// 1 KiB: DISPLAY.SWP's records and the screenshot lie beyond it.
+void LimitFileSize() {
+  const struct rlimit limit = {1024, 1024};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST(Limits, BeyondTheFileSizeLimitWritesFailAndTheProgramEndsNormally) {
+  for (const char* binary : {"tabulon", "tabulon-gallery"}) {
+    SCOPED_TRACE(binary);
+    ScratchDir dir;
+    const ProgramRun run = RunIn(dir.path(), BuiltProgram(binary), {}, "click 78 23\nscreenshot a.png\n", LimitFileSize);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("screenshot"), std::string::npos) << run.err;
+    EXPECT_TRUE(FilesLeft(dir.path()).empty()) << FilesLeft(dir.path())[0];
+  }
+}
+
+std::size_t address_space_limit = 0;
+void LimitAddressSpace() {
+  const struct rlimit limit = {address_space_limit, address_space_limit};
+  ::setrlimit(RLIMIT_AS, &limit);
+}
+
+// The address space from too small to load the program up to enough for a
+// whole run with a screenshot, in steps of 256 KiB: each run either cannot
+// start (the loader's message), fails for lack of host memory with exactly
+// the message and status 2, or ends normally with its picture, and none
+// leaves DISPLAY.SWP or a temporary file.
+TEST(Limits, EveryAddressSpaceLimitEndsNormallyOrAsOutOfMemory) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
+  const std::string script = "click 24 12\ndump row 3 3 44\nscreenshot a.png\n";
+  int out_of_memory = 0, complete = 0;
+  for (address_space_limit = 16u << 20; complete < 4 && address_space_limit < (512u << 20);
+       address_space_limit += 256u << 10) {
+    SCOPED_TRACE(std::to_string(address_space_limit >> 10) + " KiB");
+    ScratchDir dir;
+    const ProgramRun run = RunIn(dir.path(), BuiltProgram("tabulon"), {}, script, LimitAddressSpace);
+    const bool picture = fs::exists(dir.path() / "a.png");
+    fs::remove(dir.path() / "a.png");
+    EXPECT_TRUE(FilesLeft(dir.path()).empty()) << FilesLeft(dir.path())[0];
+    if (run.status == 127 && run.err.find("error while loading shared libraries") != std::string::npos) continue;
+    if (run.status == 2) {
+      EXPECT_EQ(run.err, "tabulon: out of memory\n");
+      ++out_of_memory;
+      continue;
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(picture);
+    EXPECT_EQ(run.out.substr(run.out.find_first_not_of(" ")), "2.\n");
+    complete = run.status == 0 ? complete + 1 : 0;
+  }
+  EXPECT_EQ(complete, 4) << "no limit was large enough for a whole run";
+  EXPECT_GT(out_of_memory, 0) << "no limit ran out of memory inside the program";
+}
+
+}  // namespace
+}  // namespace tabulon::reliability

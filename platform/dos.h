@@ -6,9 +6,13 @@
 //
 // Create is the safe form for a scratch file in a shared directory: it never
 // follows a symbolic link planted at the name, never truncates a file that is
-// not a plain file of this user with one link, and never truncates a file that
-// another process holds locked. Block reads and writes transfer the whole
-// block or report an error (a short transfer, a full disk).
+// not a plain file of this user with one link, never truncates a file that
+// another process holds locked, and, as DOS, never one that is read-only (its
+// owner's write bit clear, whoever runs). It holds the file's directory from
+// then on: the delete of a path it created removes the file in that
+// directory, even when the path has since come to name another one. Block
+// reads and writes transfer the whole block or report an error (a short
+// transfer, a full disk, the file-size limit).
 //
 // DosFaults is the seam for tests and fault injection: each flag makes one
 // kind of service fail as the real one can, and fail_operation fails the N-th
@@ -61,7 +65,8 @@ std::int32_t DosFreeSpace();
 inline constexpr std::int32_t kFreeSpaceUnknown = -1;
 std::int32_t ClampFreeSpace(std::int64_t bytes);
 
-// Closes every file the services opened and clears the fault seam.
+// Closes every file and directory the services opened and clears the fault
+// seam.
 void ResetDos();
 
 }  // namespace tabulon::platform

@@ -1,18 +1,15 @@
 // DISPLAY.SWP through the real executables: a symbolic link planted at the
 // name is not followed (its target keeps its bytes, a dangling link's
-// target is never made, the link itself stays) and the program runs all the
-// same without the file; the file the program makes is a plain file of its
-// user, owner-only whatever the umask, and gone after the end.
-#include <fcntl.h>
+// target is never made, the link itself stays) and a read-only file is not
+// written, and the program runs all the same without the file; the file the
+// program makes is a plain file of its user, owner-only whatever the umask,
+// and gone after the end, deleted where it was made.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -67,40 +64,60 @@ TEST(SwapFileSafety, TheFileIsAPlainOwnerOnlyFileOfTheUserWhileTheProgramRuns) {
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.binary);
     ScratchDir dir;
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    const std::string binary = BuiltProgram(program.binary);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::umask(0);  // the program must not rely on the umask for owner-only
-      ::dup2(pipe_fds[0], STDIN_FILENO);
-      ::close(pipe_fds[0]);
-      ::close(pipe_fds[1]);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, STDOUT_FILENO);
-      ::execl(binary.c_str(), binary.c_str(), "--script", "-", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(pipe_fds[0]);
+    // The program must not rely on the umask for owner-only.
+    PipedRun run(dir.path(), BuiltProgram(program.binary), [] { ::umask(0); });
     const fs::path swap = dir.path() / "DISPLAY.SWP";
+    EXPECT_TRUE(run.WaitForFile(swap));
     struct stat info {};
-    bool made = false;
-    for (int tries = 0; tries < 500 && !made; ++tries) {
-      made = ::lstat(swap.c_str(), &info) == 0;
-      if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(made);
+    EXPECT_EQ(::lstat(swap.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     EXPECT_EQ(info.st_uid, ::getuid());
     EXPECT_EQ(info.st_nlink, 1u);
-    const std::string script = program.script;
-    EXPECT_EQ(::write(pipe_fds[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
-    ::close(pipe_fds[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(run.Finish(program.script), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(swap)));
+  }
+}
+
+// A read-only DISPLAY.SWP of the user's own is refused as DOS refuses to
+// create over a read-only file, for root too (an ordinary user's run is
+// refused by the file system already): it keeps its bytes and its mode,
+// and the program runs without the file.
+TEST(SwapFileSafety, AReadOnlyFileOfTheUserIsLeftAsItIs) {
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.binary);
+    ScratchDir dir;
+    const fs::path swap = dir.path() / "DISPLAY.SWP";
+    std::ofstream(swap) << "keep me";
+    ASSERT_EQ(::chmod(swap.c_str(), 0400), 0);
+    const ProgramRun run = RunIn(dir.path(), BuiltProgram(program.binary), {}, program.script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(program.expected), std::string::npos) << run.out;
+    EXPECT_EQ(ReadWhole(swap), "keep me");
+    struct stat info {};
+    EXPECT_EQ(::stat(swap.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0400u);
+  }
+}
+
+// The directory is renamed while the program runs and a link to another
+// directory planted at its old name: the end deletes the program's own
+// file, in the directory it was made in, and leaves the other one's.
+TEST(SwapFileSafety, TheEndDeletesTheFileInTheDirectoryItWasMadeIn) {
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.binary);
+    ScratchDir dir;
+    const fs::path work = dir.path() / "work", moved = dir.path() / "moved", other = dir.path() / "other";
+    fs::create_directory(work);
+    fs::create_directory(other);
+    std::ofstream(other / "DISPLAY.SWP") << "not the program's";
+    PipedRun run(work, BuiltProgram(program.binary));
+    ASSERT_TRUE(run.WaitForFile(work / "DISPLAY.SWP"));
+    fs::rename(work, moved);
+    fs::create_directory_symlink(other, work);
+    EXPECT_EQ(run.Finish(program.script), 0);
+    EXPECT_EQ(ReadWhole(other / "DISPLAY.SWP"), "not the program's");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(moved / "DISPLAY.SWP")));
   }
 }
 

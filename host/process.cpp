@@ -72,7 +72,13 @@ std::string EscapedText(std::string_view text) {
 }
 
 void ReportError(std::string_view program, std::string_view message) {
-  const std::string line = EscapedText(program) + ": " + EscapedText(message) + "\n";
+  std::string line = EscapedText(program) + ": ";
+  for (std::size_t start = 0;;) {
+    const std::size_t end = message.find('\n', start);
+    line += EscapedText(message.substr(start, end == message.npos ? message.npos : end - start)) + "\n";
+    if (end == message.npos) break;
+    start = end + 1;
+  }
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
 }

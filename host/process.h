@@ -31,7 +31,8 @@ bool WriteStandardOutput(std::string_view text, std::string& error);
 // as a control sequence.
 std::string EscapedText(std::string_view text);
 
-// "program: message" and a newline on standard error, escaped.
+// "program: message" and a newline on standard error, each line of the
+// message escaped.
 void ReportError(std::string_view program, std::string_view message);
 
 // The message of a run that a failed host allocation ended; allocates

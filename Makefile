@@ -1,5 +1,6 @@
 # Two entry points: `make run` builds and starts the calculator, `make test`
 # builds and runs the whole test suite. Both first install what is missing.
+# On a machine without make, ./run and ./test install it and do the same.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 

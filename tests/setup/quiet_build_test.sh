@@ -4,13 +4,8 @@
 # shows its whole output and fails.
 set -u
 quiet_build=$1
-dir=$(mktemp -d /tmp/tabulon-quiet-build-XXXXXX)
-trap 'rm -rf "$dir"' EXIT
-failed=0
-fail() {
-  echo "FAILED: $*"
-  failed=1
-}
+. "$(dirname "$0")/check.sh"
+scratch quiet-build
 
 cat > "$dir/CMakeLists.txt" <<'PROJECT'
 cmake_minimum_required(VERSION 3.22)
@@ -31,5 +26,4 @@ if out=$("$quiet_build" b broken 2 2> err); then fail "a failing build succeeded
 grep -q "first error line" err && grep -q "second error line" err || fail "the failing build's output is not shown: $(cat err)"
 [ -z "$out" ] || fail "the failure went to standard output: $out"
 
-[ "$failed" -eq 0 ] && echo "quiet-build: ok"
-exit "$failed"
+finish "quiet-build"

@@ -1,0 +1,63 @@
+#!/bin/sh
+# scripts/install-deps against stand-ins for dpkg-query, apt-get, id and
+# sudo on a PATH of their own: nothing is installed when nothing is
+# missing; what is missing is installed by name in one apt-get call, through
+# sudo when not root; without root and without sudo it says so and fails.
+set -u
+install_deps=$1
+. "$(dirname "$0")/check.sh"
+scratch install-deps
+
+bin=$dir/bin
+mkdir "$bin"
+for tool in grep env cat; do ln -s "$(command -v "$tool")" "$bin/$tool"; done
+cat > "$bin/dpkg-query" <<'TOOL'
+#!/bin/sh
+# The last argument is the package; those named in MISSING are not installed.
+for package; do :; done
+case " $MISSING " in *" $package "*) exit 1 ;; esac
+printf 'install ok installed'
+TOOL
+cat > "$bin/apt-get" <<'TOOL'
+#!/bin/sh
+echo "apt-get $* (DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-})" >> "$CALLS"
+TOOL
+cat > "$bin/id" <<'TOOL'
+#!/bin/sh
+echo "$FAKE_UID"
+TOOL
+cat > "$bin/sudo.tool" <<'TOOL'
+#!/bin/sh
+echo "sudo" >> "$CALLS"
+exec "$@"
+TOOL
+chmod +x "$bin"/*
+
+# run NAME UID MISSING [sudo]: the installer's status; its calls in $dir/NAME.
+run() {
+  rm -f "$bin/sudo"
+  [ "${4:-}" = sudo ] && ln -s sudo.tool "$bin/sudo"
+  env -i PATH="$bin" CALLS="$dir/$1" FAKE_UID="$2" MISSING="$3" /bin/sh "$install_deps" > "$dir/$1.out" 2>&1
+}
+calls() { cat "$dir/$1" 2> /dev/null; }
+
+run nothing 1000 "" sudo || fail "nothing missing: status $?"
+[ -z "$(calls nothing)$(cat "$dir/nothing.out")" ] || fail "nothing missing, yet: $(calls nothing) $(cat "$dir/nothing.out")"
+
+run root 0 "make tmux" || fail "root: status $?"
+case $(calls root) in
+  sudo*) fail "root went through sudo" ;;
+  *"install -y"*" make tmux (DEBIAN_FRONTEND=noninteractive)"*) ;;
+  *) fail "root did not install make and tmux: $(calls root)" ;;
+esac
+grep -q "apt-get update" "$dir/root" || fail "root: no apt-get update before the install"
+
+run user 1000 "cmake" sudo || fail "user with sudo: status $?"
+[ "$(grep -c '^sudo$' "$dir/user")" -eq 2 ] || fail "user: apt-get not through sudo: $(calls user)"
+grep -q "install -y.* cmake (DEBIAN_FRONTEND=noninteractive)" "$dir/user" || fail "user: cmake not installed: $(calls user)"
+
+if run nosudo 1000 "cmake"; then fail "user without sudo succeeded"; fi
+[ -z "$(calls nosudo)" ] || fail "user without sudo still called: $(calls nosudo)"
+grep -q "root" "$dir/nosudo.out" || fail "user without sudo: no word of root: $(cat "$dir/nosudo.out")"
+
+finish "install-deps"

@@ -18,70 +18,7 @@ namespace {
 
 using platform::MouseButton;
 
-// ---------------------------------------------------------------------------
-// Keys
-
-struct KeyName {
-  const char* name;
-  std::uint8_t scan;
-  std::uint8_t ch;
-};
-
-// The named keys with the PC's scan codes and the characters the BIOS gives.
-//   name         scan  char
-static constexpr KeyName kKeyNames[] = {
-    {"Enter", 28, 13},     //  0
-    {"Home", 71, 0},       //  1
-    {"End", 79, 0},        //  2
-    {"Left", 75, 0},       //  3
-    {"Right", 77, 0},      //  4
-    {"Up", 72, 0},         //  5
-    {"Down", 80, 0},       //  6
-    {"Backspace", 14, 8},  //  7
-    {"Delete", 83, 0},     //  8
-    {"Tab", 15, 9},        //  9
-    {"Esc", 1, 27},        // 10
-    {"Space", 57, 32},     // 11
-    {"F1", 59, 0},         // 12
-    {"F2", 60, 0},         // 13
-    {"F3", 61, 0},         // 14
-    {"F4", 62, 0},         // 15
-    {"F5", 63, 0},         // 16
-    {"F6", 64, 0},         // 17
-    {"F7", 65, 0},         // 18
-    {"F8", 66, 0},         // 19
-    {"F9", 67, 0},         // 20
-    {"F10", 68, 0},        // 21
-};
-static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == 22, "12 named keys and F1-F10");
-
-// The scan code of each printable character (20h-7Eh) on the US layout;
-// a shifted character shares its key's code.
-//   scan codes of the characters 20h + index, eight a line
-static constexpr std::uint8_t kPrintableScan[] = {
-    57, 2,  40, 4,  5,  6,  8,  40,  // 20-27   ! " # $ % & '
-    10, 11, 9,  13, 51, 12, 52, 53,  // 28-2F ( ) * + , - . /
-    11, 2,  3,  4,  5,  6,  7,  8,   // 30-37 0-7
-    9,  10, 39, 39, 51, 13, 52, 53,  // 38-3F 8 9 : ; < = > ?
-    3,  30, 48, 46, 32, 18, 33, 34,  // 40-47 @ A-G
-    35, 23, 36, 37, 38, 50, 49, 24,  // 48-4F H-O
-    25, 16, 19, 31, 20, 22, 47, 17,  // 50-57 P-W
-    45, 21, 44, 26, 43, 27, 7,  12,  // 58-5F X Y Z [ \ ] ^ _
-    41, 30, 48, 46, 32, 18, 33, 34,  // 60-67 ` a-g
-    35, 23, 36, 37, 38, 50, 49, 24,  // 68-6F h-o
-    25, 16, 19, 31, 20, 22, 47, 17,  // 70-77 p-w
-    45, 21, 44, 26, 43, 27, 41,      // 78-7E x y z { | } ~
-};
-static_assert(sizeof(kPrintableScan) == 0x7F - 0x20, "one code per printable character");
-
 bool Printable(unsigned char c) { return c >= 0x20 && c < 0x7F; }
-
-bool KeyFromCharacter(unsigned char c, std::uint8_t& scan, std::uint8_t& ch) {
-  if (!Printable(c)) return false;
-  scan = kPrintableScan[c - 0x20];
-  ch = c;
-  return true;
-}
 
 bool SameWord(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -92,22 +29,6 @@ bool SameWord(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-}  // namespace
-
-bool KeyFromName(std::string_view name, std::uint8_t& scan, std::uint8_t& ch) {
-  if (name.size() == 1) return KeyFromCharacter(static_cast<unsigned char>(name[0]), scan, ch);
-  for (const KeyName& key : kKeyNames) {
-    if (SameWord(name, key.name)) {
-      scan = key.scan;
-      ch = key.ch;
-      return true;
-    }
-  }
-  return false;
-}
-
-namespace {
 
 // ---------------------------------------------------------------------------
 // Parser
@@ -461,8 +382,8 @@ void PostDrag(const ScriptCommand& c) {
 
 void PostText(const std::string& text) {
   for (char c : text) {
-    std::uint8_t scan = 0, ch = 0;
-    if (KeyFromCharacter(static_cast<unsigned char>(c), scan, ch)) platform::PostKey(scan, ch);
+    PcKey key;
+    if (KeyFromCharacter(static_cast<unsigned char>(c), key)) platform::PostKey(key.scan, key.ch);
   }
 }
 

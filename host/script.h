@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/pc_keys.h"  // KeyFromName: the names `key` takes
 #include "platform/input.h"
 
 namespace tabulon::host {
@@ -67,9 +68,6 @@ inline constexpr std::size_t kMaxScriptLineBytes = 4096;
 //   N       = 1..1000000000 polls
 // True with the command, or false with the reason in `error`.
 bool ParseScriptLine(std::string_view line, ScriptCommand& command, std::string& error);
-
-// The BIOS key (scan code, character) of a key name as `key` takes it.
-bool KeyFromName(std::string_view name, std::uint8_t& scan, std::uint8_t& ch);
 
 // Where the lines come from; "-" is standard input. False with a message
 // naming the file when it cannot be opened.

@@ -4,94 +4,39 @@
 
 #include <algorithm>
 
+#include "host/pc_keys.h"
+
 namespace tabulon::host {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kDel = 0x7F;
 
-struct KeyCode {
-  std::uint8_t scan, ch;
-};
-
-// US-layout scan codes of the printable characters 20h..7Eh (shifted and
-// unshifted characters of one key share its code).
-constexpr std::uint8_t kPrintableScan[95] = {
-    //  sp !   "   #   $   %   &   '   (   )   *   +   ,   -   .   /
-    57, 2,  40, 4,  5,  6,  8,  40, 10, 11, 9,  13, 51, 12, 52, 53,
-    //  0  1   2   3   4   5   6   7   8   9   :   ;   <   =   >   ?
-    11, 2,  3,  4,  5,  6,  7,  8,  9,  10, 39, 39, 51, 13, 52, 53,
-    //  @  A   B   C   D   E   F   G   H   I   J   K   L   M   N   O
-    3,  30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24,
-    //  P  Q   R   S   T   U   V   W   X   Y   Z   [   \   ]   ^   _
-    25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44, 26, 43, 27, 7,  12,
-    //  `  a   b   c   d   e   f   g   h   i   j   k   l   m   n   o
-    41, 30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24,
-    //  p  q   r   s   t   u   v   w   x   y   z   {   |   }   ~
-    25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44, 26, 43, 27, 41,
-};
-static_assert(sizeof(kPrintableScan) == 0x7F - 0x20, "one scan code per printable character");
-
-// The control characters 00h..1Fh as keys: Ctrl with the key of the same
-// row, except Backspace, Tab and Enter, which send their own. (1Bh, Esc, is
-// decoded apart since it starts the sequences.)
-constexpr KeyCode kControlKeys[32] = {
-    {3, 0x00},  {30, 0x01}, {48, 0x02}, {46, 0x03},  // ^@ ^A ^B ^C
-    {32, 0x04}, {18, 0x05}, {33, 0x06}, {34, 0x07},  // ^D ^E ^F ^G
-    {14, 0x08}, {15, 0x09}, {36, 0x0A}, {37, 0x0B},  // Backspace Tab ^J ^K
-    {38, 0x0C}, {28, 0x0D}, {49, 0x0E}, {24, 0x0F},  // ^L Enter ^N ^O
-    {25, 0x10}, {16, 0x11}, {19, 0x12}, {31, 0x13},  // ^P ^Q ^R ^S
-    {20, 0x14}, {22, 0x15}, {47, 0x16}, {17, 0x17},  // ^T ^U ^V ^W
-    {45, 0x18}, {21, 0x19}, {44, 0x1A}, {1, 0x1B},   // ^X ^Y ^Z Esc
-    {43, 0x1C}, {27, 0x1D}, {7, 0x1E},  {12, 0x1F},  // ^\ ^] ^^ ^_
-};
-static_assert(sizeof(kControlKeys) / sizeof(kControlKeys[0]) == 32, "one key per control character");
-
-constexpr KeyCode kEscKey = {1, 0x1B};
-constexpr KeyCode kBackspaceKey = {14, 0x08};
+using K = NamedKey;
 
 // Keys named by a final letter: "CSI [1;mod] final" and "SS3 final".
 struct FinalKey {
   char final;
-  KeyCode key;
+  NamedKey key;
 };
 constexpr FinalKey kFinalKeys[] = {
-    // final  scan, ch
-    {'A', {72, 0}},  // Up
-    {'B', {80, 0}},  // Down
-    {'C', {77, 0}},  // Right
-    {'D', {75, 0}},  // Left
-    {'H', {71, 0}},  // Home
-    {'F', {79, 0}},  // End
-    {'P', {59, 0}},  // F1
-    {'Q', {60, 0}},  // F2
-    {'R', {61, 0}},  // F3
-    {'S', {62, 0}},  // F4
-    {'Z', {15, 0}},  // Shift-Tab
+    {'A', K::kUp},   {'B', K::kDown}, {'C', K::kRight}, {'D', K::kLeft},
+    {'H', K::kHome}, {'F', K::kEnd},  {'P', K::kF1},    {'Q', K::kF2},
+    {'R', K::kF3},   {'S', K::kF4},   {'Z', K::kShiftTab},
 };
 static_assert(sizeof(kFinalKeys) / sizeof(kFinalKeys[0]) == 11, "eleven keys named by a final letter");
-
-// The keypad in application mode: "SS3 letter".
-constexpr FinalKey kKeypadKeys[] = {
-    {'M', {28, 0x0D}}, {'j', {55, '*'}}, {'k', {78, '+'}}, {'m', {74, '-'}}, {'n', {83, '.'}},
-    {'o', {53, '/'}},  {'p', {82, '0'}}, {'q', {79, '1'}}, {'r', {80, '2'}}, {'s', {81, '3'}},
-    {'t', {75, '4'}},  {'u', {76, '5'}}, {'v', {77, '6'}}, {'w', {71, '7'}}, {'x', {72, '8'}},
-    {'y', {73, '9'}},
-};
-static_assert(sizeof(kKeypadKeys) / sizeof(kKeypadKeys[0]) == 16, "the sixteen keypad keys");
 
 // Keys named by a number: "CSI number [;mod] ~".
 struct NumberKey {
   int number;
-  KeyCode key;
+  NamedKey key;
 };
 constexpr NumberKey kNumberKeys[] = {
-    // number  scan, ch
-    {1, {71, 0}},   {2, {82, 0}},   {3, {83, 0}},   {4, {79, 0}},   // Home Insert Delete End
-    {5, {73, 0}},   {6, {81, 0}},   {7, {71, 0}},   {8, {79, 0}},   // PgUp PgDn Home End
-    {11, {59, 0}},  {12, {60, 0}},  {13, {61, 0}},  {14, {62, 0}},  // F1-F4
-    {15, {63, 0}},  {17, {64, 0}},  {18, {65, 0}},  {19, {66, 0}},  // F5-F8
-    {20, {67, 0}},  {21, {68, 0}},  {23, {133, 0}}, {24, {134, 0}}, // F9 F10 F11 F12
+    {1, K::kHome},  {2, K::kInsert},  {3, K::kDelete},   {4, K::kEnd},
+    {5, K::kPageUp}, {6, K::kPageDown}, {7, K::kHome},  {8, K::kEnd},
+    {11, K::kF1},   {12, K::kF2},     {13, K::kF3},      {14, K::kF4},
+    {15, K::kF5},   {17, K::kF6},     {18, K::kF7},      {19, K::kF8},
+    {20, K::kF9},   {21, K::kF10},    {23, K::kF11},     {24, K::kF12},
 };
 static_assert(sizeof(kNumberKeys) / sizeof(kNumberKeys[0]) == 20, "twenty keys named by a number");
 
@@ -99,7 +44,7 @@ DecodeResult Accept(std::size_t consumed) { return {DecodeStatus::kAccepted, con
 DecodeResult Reject(std::size_t consumed) { return {DecodeStatus::kRejected, consumed}; }
 DecodeResult NeedMore() { return {DecodeStatus::kNeedMore, 0}; }
 
-DecodeResult AcceptKey(KeyCode key, std::size_t consumed, TerminalEvent& event) {
+DecodeResult AcceptKey(PcKey key, std::size_t consumed, TerminalEvent& event) {
   event = TerminalEvent{};
   event.kind = TerminalEvent::Kind::kKey;
   event.scan = key.scan;
@@ -114,9 +59,8 @@ DecodeResult AcceptNothing(std::size_t consumed, TerminalEvent& event) {
 
 bool IsPrintable(std::uint8_t b) { return b >= 0x20 && b < kDel; }
 
-template <std::size_t N>
-const FinalKey* FindFinal(const FinalKey (&table)[N], std::uint8_t final) {
-  for (const FinalKey& row : table)
+const FinalKey* FindFinal(std::uint8_t final) {
+  for (const FinalKey& row : kFinalKeys)
     if (static_cast<std::uint8_t>(row.final) == final) return &row;
   return nullptr;
 }
@@ -224,11 +168,11 @@ DecodeResult CompleteCsi(const std::uint8_t* params, std::size_t length, std::ui
       return AcceptNothing(consumed, event);
     }
     for (const NumberKey& row : kNumberKeys)
-      if (row.number == n[0]) return AcceptKey(row.key, consumed, event);
+      if (row.number == n[0]) return AcceptKey(KeyOf(row.key), consumed, event);
     return Reject(consumed);
   }
   if ((final == 'I' || final == 'O') && count == 0) return AcceptNothing(consumed, event);  // focus
-  if (const FinalKey* row = FindFinal(kFinalKeys, final)) return AcceptKey(row->key, consumed, event);
+  if (const FinalKey* row = FindFinal(final)) return AcceptKey(KeyOf(row->key), consumed, event);
   return Reject(consumed);
 }
 
@@ -265,7 +209,7 @@ DecodeResult DecodeCsi(const std::uint8_t* bytes, std::size_t length, TerminalIn
   if (bytes[2] == '[') {  // the Linux console's F1-F5
     if (length < 4) return NeedMore();
     if (bytes[3] >= 'A' && bytes[3] <= 'E')
-      return AcceptKey({static_cast<std::uint8_t>(59 + bytes[3] - 'A'), 0}, 4, event);
+      return AcceptKey(KeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + bytes[3] - 'A')), 4, event);
     return Reject(IsPrintable(bytes[3]) ? 4 : 3);
   }
   std::size_t i = 2;
@@ -283,8 +227,10 @@ DecodeResult DecodeCsi(const std::uint8_t* bytes, std::size_t length, TerminalIn
 DecodeResult DecodeSs3(const std::uint8_t* bytes, std::size_t length, TerminalEvent& event) {
   if (length < 3) return NeedMore();
   if (!IsPrintable(bytes[2])) return Reject(2);
-  if (const FinalKey* row = FindFinal(kFinalKeys, bytes[2])) return AcceptKey(row->key, 3, event);
-  if (const FinalKey* row = FindFinal(kKeypadKeys, bytes[2])) return AcceptKey(row->key, 3, event);
+  if (const FinalKey* row = FindFinal(bytes[2])) return AcceptKey(KeyOf(row->key), 3, event);
+  // The keypad in application mode: its label 40h below the letter ("SS3 p" the 0).
+  PcKey keypad;
+  if (KeypadKey(static_cast<char>(bytes[2] - 0x40), keypad)) return AcceptKey(keypad, 3, event);
   return Reject(3);
 }
 
@@ -295,8 +241,8 @@ DecodeResult DecodeEscape(const std::uint8_t* bytes, std::size_t length, Termina
   const std::uint8_t next = bytes[1];
   if (next == '[') return DecodeCsi(bytes, length, state, event);
   if (next == 'O') return DecodeSs3(bytes, length, event);
-  if (IsPrintable(next)) return AcceptKey({kPrintableScan[next - 0x20], 0}, 2, event);  // Alt
-  return AcceptKey(kEscKey, 1, event);
+  if (IsPrintable(next)) return AcceptKey(AltKeyOf(next), 2, event);
+  return AcceptKey(KeyOf(NamedKey::kEsc), 1, event);
 }
 
 // The rest of an overlong CSI sequence: parameter bytes up to the final one.
@@ -330,9 +276,10 @@ DecodeResult DecodeOne(const std::uint8_t* bytes, std::size_t length, TerminalIn
   }
   const std::uint8_t b = bytes[0];
   if (b == kEsc) return DecodeEscape(bytes, length, state, event);
-  if (b == kDel) return AcceptKey(kBackspaceKey, 1, event);
-  if (b < 0x20) return AcceptKey(kControlKeys[b], 1, event);
-  if (b < 0x80) return AcceptKey({kPrintableScan[b - 0x20], b}, 1, event);
+  if (b == kDel) return AcceptKey(KeyOf(NamedKey::kBackspace), 1, event);
+  if (b < 0x20) return AcceptKey(KeyFromControl(b), 1, event);
+  PcKey key;
+  if (KeyFromCharacter(b, key)) return AcceptKey(key, 1, event);
   return DecodeText(bytes, length, event);
 }
 
@@ -384,7 +331,7 @@ void ExpireTerminalInput(TerminalInputReader& reader, std::uint64_t now_ms,
                          std::vector<TerminalEvent>& events) {
   if (LoneEscWaitMs(reader, now_ms) != 0) return;
   TerminalEvent event;
-  AcceptKey(kEscKey, 1, event);
+  AcceptKey(KeyOf(NamedKey::kEsc), 1, event);
   events.push_back(event);
   reader.pending_length = 0;
 }

@@ -4,9 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/cp437.h"
 #include "host/run_core.h"
-#include "host/script.h"
 #include "host/vga_render.h"
 #include "platform/input.h"
 
@@ -15,38 +13,23 @@ namespace {
 
 using platform::MouseButton;
 
-struct NamedKey {
-  SDL_Keycode key;
-  const char* name;  // as KeyFromName knows it
+struct SdlKey {
+  SDL_Keycode sdl;
+  NamedKey key;
 };
 
-// The keys that type no text, by the names of the script's key table.
-//   SDL key          name
-static constexpr NamedKey kNamedKeys[] = {
-    {SDLK_RETURN, "Enter"},        //  0
-    {SDLK_KP_ENTER, "Enter"},      //  1
-    {SDLK_BACKSPACE, "Backspace"}, //  2
-    {SDLK_DELETE, "Delete"},       //  3
-    {SDLK_HOME, "Home"},           //  4
-    {SDLK_END, "End"},             //  5
-    {SDLK_LEFT, "Left"},           //  6
-    {SDLK_RIGHT, "Right"},         //  7
-    {SDLK_UP, "Up"},               //  8
-    {SDLK_DOWN, "Down"},           //  9
-    {SDLK_ESCAPE, "Esc"},          // 10
-    {SDLK_TAB, "Tab"},             // 11
-    {SDLK_F1, "F1"},               // 12
-    {SDLK_F2, "F2"},               // 13
-    {SDLK_F3, "F3"},               // 14
-    {SDLK_F4, "F4"},               // 15
-    {SDLK_F5, "F5"},               // 16
-    {SDLK_F6, "F6"},               // 17
-    {SDLK_F7, "F7"},               // 18
-    {SDLK_F8, "F8"},               // 19
-    {SDLK_F9, "F9"},               // 20
-    {SDLK_F10, "F10"},             // 21
+// The keys that type no text.
+constexpr SdlKey kSdlKeys[] = {
+    {SDLK_RETURN, NamedKey::kEnter}, {SDLK_KP_ENTER, NamedKey::kEnter}, {SDLK_BACKSPACE, NamedKey::kBackspace},
+    {SDLK_DELETE, NamedKey::kDelete}, {SDLK_HOME, NamedKey::kHome},     {SDLK_END, NamedKey::kEnd},
+    {SDLK_LEFT, NamedKey::kLeft},     {SDLK_RIGHT, NamedKey::kRight},   {SDLK_UP, NamedKey::kUp},
+    {SDLK_DOWN, NamedKey::kDown},     {SDLK_ESCAPE, NamedKey::kEsc},    {SDLK_TAB, NamedKey::kTab},
+    {SDLK_F1, NamedKey::kF1},         {SDLK_F2, NamedKey::kF2},         {SDLK_F3, NamedKey::kF3},
+    {SDLK_F4, NamedKey::kF4},         {SDLK_F5, NamedKey::kF5},         {SDLK_F6, NamedKey::kF6},
+    {SDLK_F7, NamedKey::kF7},         {SDLK_F8, NamedKey::kF8},         {SDLK_F9, NamedKey::kF9},
+    {SDLK_F10, NamedKey::kF10},
 };
-static_assert(sizeof(kNamedKeys) / sizeof(kNamedKeys[0]) == 22, "Enter twice, ten keys, F1-F10");
+static_assert(sizeof(kSdlKeys) / sizeof(kSdlKeys[0]) == 22, "Enter twice, ten keys, F1-F10");
 
 std::uint8_t ButtonBit(Uint8 sdl_button) {
   switch (sdl_button) {
@@ -121,37 +104,26 @@ bool PostKeyDown(const SDL_KeyboardEvent& key, WindowInput& input) {
 }  // namespace
 
 bool KeyFromSdlKey(SDL_Keycode key, std::uint16_t modifiers, std::uint8_t& scan, std::uint8_t& ch) {
-  for (const NamedKey& named : kNamedKeys) {
-    if (named.key != key) continue;
-    if (!KeyFromName(named.name, scan, ch)) return false;
-    if (key == SDLK_TAB && (modifiers & KMOD_SHIFT)) ch = 0;  // Shift-Tab: the scan code alone
-    return true;
+  PcKey pc;
+  bool found = false;
+  for (const SdlKey& row : kSdlKeys) {
+    if (row.sdl != key) continue;
+    const bool shift_tab = key == SDLK_TAB && (modifiers & KMOD_SHIFT);
+    pc = KeyOf(shift_tab ? NamedKey::kShiftTab : row.key);
+    found = true;
+    break;
   }
   // Ctrl with a letter types no text; the BIOS gives the letter's key and
   // the control character 01h-1Ah (Ctrl-C among them: the program turns the
   // Ctrl-Break check off, so it is a key like any other).
-  if ((modifiers & KMOD_CTRL) && !(modifiers & KMOD_ALT) && key >= SDLK_a && key <= SDLK_z) {
-    const char letter = static_cast<char>(key);
-    if (!KeyFromName(std::string_view(&letter, 1), scan, ch)) return false;
-    ch = static_cast<std::uint8_t>(letter - 'a' + 1);
-    return true;
+  if (!found && (modifiers & KMOD_CTRL) && !(modifiers & KMOD_ALT) && key >= SDLK_a && key <= SDLK_z) {
+    pc = KeyFromControl(static_cast<unsigned char>(key - SDLK_a + 1));
+    found = true;
   }
-  return false;
-}
-
-bool KeyFromCodePoint(char32_t cp, std::uint8_t& scan, std::uint8_t& ch) {
-  if (cp >= 0x20 && cp < 0x7F) {
-    const char c = static_cast<char>(cp);
-    return KeyFromName(std::string_view(&c, 1), scan, ch);
-  }
-  for (int code = 0x80; code <= 0xFF; ++code) {
-    if (Cp437ToUnicode(static_cast<std::uint8_t>(code)) == cp) {
-      scan = 0;
-      ch = static_cast<std::uint8_t>(code);
-      return true;
-    }
-  }
-  return false;
+  if (!found) return false;
+  scan = pc.scan;
+  ch = pc.ch;
+  return true;
 }
 
 bool FlushWindowInput(WindowInput& input) {

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "host/pc_keys.h"  // KeyFromCodePoint: a typed character as a key
+
 namespace tabulon::host {
 
 struct WindowInput {
@@ -36,10 +38,5 @@ bool ReleaseHeldButtons(WindowInput& input);
 // Ctrl with a letter, ...). False for keys the PC keyboard would not report
 // this way.
 bool KeyFromSdlKey(SDL_Keycode key, std::uint16_t modifiers, std::uint8_t& scan, std::uint8_t& ch);
-
-// The BIOS key of one typed character: printable ASCII with its US-layout
-// scan code; another character of code page 437 with scan code 0, as the
-// PC delivers a character entered by its code; false for anything else.
-bool KeyFromCodePoint(char32_t cp, std::uint8_t& scan, std::uint8_t& ch);
 
 }  // namespace tabulon::host

@@ -6,8 +6,6 @@
 #include "host/run_core.h"
 #include "host/terminal_screen.h"
 #include "platform/input.h"
-#include "platform/memory.h"
-#include "platform/mouse.h"
 #include "platform/video.h"
 
 namespace tabulon::host {
@@ -49,23 +47,15 @@ void PostText(char32_t code_point) {
 }  // namespace
 
 void BuildFrame(TerminalBridge& bridge, std::string& out) {
-  const platform::VideoState& video = platform::Video();
+  CaptureScreen(bridge.screen);
   // Without the standard glyphs every code is shown by its own character.
-  UpdateGlyphTable(bridge.glyphs, bridge.have_standard_font ? video.font : platform::StandardFont(),
+  UpdateGlyphTable(bridge.glyphs, bridge.have_standard_font ? bridge.screen.font : platform::StandardFont(),
                    platform::StandardFont());
-  ScreenSource source;
-  source.page = platform::ColorTextPage();
-  source.glyphs = bridge.glyphs.of;
-  source.colors = MapPalette(video.palette, bridge.color_mode);
-  source.blink = video.blink;
-  source.pointer_visible = platform::PointerVisible();
-  source.pointer_column = platform::PointerColumn();
-  source.pointer_row = platform::PointerRow();
-  ComposeScreen(source, bridge.image);
+  ComposeScreen(bridge.screen, bridge.glyphs.of, MapPalette(bridge.screen.palette, bridge.color_mode), bridge.image);
   CursorRequest cursor;
-  cursor.visible = platform::HardwareCursor().visible;
-  cursor.column = video.cursor_column + 1;
-  cursor.row = video.cursor_row + 1;
+  cursor.visible = bridge.screen.cursor_visible;
+  cursor.column = bridge.screen.cursor_column + 1;
+  cursor.row = bridge.screen.cursor_row + 1;
   AppendBells(bridge, out);
   if (!bridge.too_small) RenderFrame(bridge.renderer, bridge.image, cursor, out);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/screen_capture.h"
 #include "host/terminal_colors.h"
 #include "host/terminal_glyphs.h"
 #include "host/terminal_input.h"
@@ -20,6 +21,7 @@ struct TerminalBridge {
   bool have_standard_font = false;  // redefined glyphs can be recognised against it
   bool too_small = false;           // the terminal cannot show the screen: no frames, no pointing
   RendererState renderer;
+  ScreenState screen;               // the capture the last frame was built from
   GlyphTable glyphs;
   ScreenImage image;
   std::uint32_t bells_seen = 0;

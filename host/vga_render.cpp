@@ -10,7 +10,6 @@
 #include <array>
 #include <cstring>
 
-#include "platform/mouse.h"
 
 namespace tabulon::host {
 namespace {
@@ -20,13 +19,11 @@ using platform::kGlyphRows;
 using platform::kScreenColumns;
 using platform::kScreenRows;
 
-inline constexpr std::uint8_t kPointerXor = 0x77;
 inline constexpr std::uint8_t kBlinkBit = 0x80;
 inline constexpr std::uint8_t kLineGraphicsFirst = 0xC0;  // C0h..DFh extend into the ninth column
 inline constexpr std::uint8_t kLineGraphicsLast = 0xDF;
 inline constexpr std::uint64_t kCharacterBlinkFrames = 32;
 inline constexpr std::uint64_t kCursorBlinkFrames = 16;
-inline constexpr std::uint8_t kMonochromeMode = 7;
 
 // kBitMasks[b][i]: all ones when bit 7 - i of b is set (bit 7 is the
 // leftmost pixel), zero otherwise.
@@ -49,17 +46,12 @@ struct CellPaint {
 constexpr std::uint8_t kBlankGlyph[kGlyphRows] = {};
 
 CellPaint PaintCell(const ScreenState& state, const ColorMap& colors, BlinkPhase phase, int column, int row) {
-  const int offset = (row * kScreenColumns + column) * 2;
-  const std::uint8_t ch = state.cells[offset];
-  std::uint8_t attribute = state.cells[offset + 1];
-  if (state.pointer_visible && state.pointer_column == column + 1 && state.pointer_row == row + 1)
-    attribute ^= kPointerXor;
-  const bool hidden = state.blink && (attribute & kBlinkBit) && !phase.characters_shown;
-  const int background = state.blink ? (attribute >> 4) & 0x07 : attribute >> 4;
+  const ShownCell cell = ShowCell(state, column, row);
+  const std::uint8_t ch = cell.ch;
   CellPaint paint;
-  paint.glyph = hidden ? kBlankGlyph : state.font[ch];
-  paint.foreground = colors.pixel[attribute & 0x0F];
-  paint.background = colors.pixel[background];
+  paint.glyph = cell.blinks && !phase.characters_shown ? kBlankGlyph : state.font[ch];
+  paint.foreground = colors.pixel[cell.foreground];
+  paint.background = colors.pixel[cell.background];
   paint.ninth_mask = ch >= kLineGraphicsFirst && ch <= kLineGraphicsLast ? 0xFFFFFFFFu : 0u;
   paint.cursor = state.cursor_visible && phase.cursor_shown && state.cursor_column == column &&
                  state.cursor_row == row;
@@ -110,47 +102,7 @@ std::uint32_t RowsWithChangedCells(const ScreenState& before, const ScreenState&
   return rows;
 }
 
-bool SamePointer(const ScreenState& a, const ScreenState& b) {
-  return a.pointer_visible == b.pointer_visible && a.pointer_column == b.pointer_column &&
-         a.pointer_row == b.pointer_row;
-}
-
-bool SameCursor(const ScreenState& a, const ScreenState& b) {
-  return a.cursor_visible == b.cursor_visible && a.cursor_first_line == b.cursor_first_line &&
-         a.cursor_last_line == b.cursor_last_line && a.cursor_column == b.cursor_column &&
-         a.cursor_row == b.cursor_row;
-}
-
-bool SameLook(const ScreenState& a, const ScreenState& b) {
-  return a.blink == b.blink && std::memcmp(a.font, b.font, sizeof a.font) == 0 &&
-         std::memcmp(a.palette, b.palette, sizeof a.palette) == 0;
-}
-
 }  // namespace
-
-bool operator==(const ScreenState& a, const ScreenState& b) {
-  return SameLook(a, b) && SamePointer(a, b) && SameCursor(a, b) &&
-         std::memcmp(a.cells, b.cells, sizeof a.cells) == 0;
-}
-
-void CaptureScreen(ScreenState& state) {
-  const platform::VideoState& video = platform::Video();
-  const std::uint16_t segment =
-      video.mode == kMonochromeMode ? platform::kMonoTextSegment : platform::kColorTextSegment;
-  std::memcpy(state.cells, platform::TextPage(segment), sizeof state.cells);
-  std::memcpy(state.font, video.font, sizeof state.font);
-  for (int i = 0; i < 16; ++i) state.palette[i] = video.palette[i] & 0x3F;
-  state.blink = video.blink;
-  const platform::CursorShape cursor = platform::HardwareCursor();
-  state.cursor_visible = cursor.visible;
-  state.cursor_first_line = cursor.first_line;
-  state.cursor_last_line = cursor.last_line;
-  state.cursor_column = video.cursor_column;
-  state.cursor_row = video.cursor_row;
-  state.pointer_visible = platform::PointerVisible();
-  state.pointer_column = static_cast<std::uint8_t>(platform::PointerColumn());
-  state.pointer_row = static_cast<std::uint8_t>(platform::PointerRow());
-}
 
 BlinkPhase BlinkPhaseAt(std::uint64_t frame) {
   BlinkPhase phase;

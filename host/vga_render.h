@@ -2,10 +2,11 @@
 // 80 x 25 cells of 9 x 16 pixels, 70 frames a second.
 //
 // Drawing pipeline (vga_render.cpp):
-//   1. CaptureScreen copies everything the picture depends on out of the
-//      platform (text page, font memory, palette registers, blink switch,
-//      CRT controller cursor, BIOS cursor position, the driver's pointer)
-//      into one ScreenState, so a host can tell whether anything changed.
+//   1. CaptureScreen (screen_capture.h) copies everything the picture
+//      depends on out of the platform (text page, font memory, palette
+//      registers, blink switch, CRT controller cursor, BIOS cursor position,
+//      the driver's pointer) into one ScreenState, so a host can tell whether
+//      anything changed.
 //   2. RenderScreen maps the sixteen palette registers to pixel colours once
 //      per frame, then, cell row by cell row, works out each cell's
 //      foreground and background (pointer overlay and blink applied) and
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/screen_capture.h"
 #include "platform/memory.h"
 #include "platform/video.h"
 
@@ -27,29 +29,6 @@ inline constexpr int kCellHeight = platform::kGlyphRows;
 inline constexpr int kScreenWidth = platform::kScreenColumns * kCellWidth;  // 720
 inline constexpr int kScreenHeight = platform::kScreenRows * kCellHeight;   // 400
 inline constexpr int kFramesPerSecond = 70;
-
-// Everything the picture depends on, as plain values.
-struct ScreenState {
-  std::uint8_t cells[platform::kTextPageBytes] = {};  // character, attribute, ...
-  std::uint8_t font[platform::kFontChars][platform::kGlyphRows] = {};
-  std::uint8_t palette[16] = {};     // 6-bit colour values
-  bool blink = true;                 // bit 7 blinks (true) or brightens the background
-  bool cursor_visible = false;
-  std::uint8_t cursor_first_line = 0;  // scan lines of the cell, 0..31 as the CRTC holds them
-  std::uint8_t cursor_last_line = 0;
-  std::uint8_t cursor_column = 0;    // 0-based
-  std::uint8_t cursor_row = 0;
-  bool pointer_visible = false;
-  std::uint8_t pointer_column = 1;   // 1-based, as the driver reports
-  std::uint8_t pointer_row = 1;
-};
-
-bool operator==(const ScreenState& a, const ScreenState& b);
-inline bool operator!=(const ScreenState& a, const ScreenState& b) { return !(a == b); }
-
-// The platform's current screen. Mode 7 shows the monochrome page; every
-// other mode the colour page.
-void CaptureScreen(ScreenState& state);
 
 // Which half of each blink period a frame falls in. The VGA derives both
 // from its frame counter: characters blink every 32 frames, the cursor

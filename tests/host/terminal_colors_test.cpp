@@ -67,14 +67,13 @@ TEST(TerminalColorsTest, AttributeNibblesGoThroughThePaletteRegisters) {
 TEST(TerminalColorsTest, BlinkBitAndPointerOverlay) {
   char32_t glyphs[256];
   for (int i = 0; i < 256; ++i) glyphs[i] = U'a' + (i % 26);
-  std::uint8_t page[4000] = {};
+  ScreenState screen;
+  std::uint8_t* page = screen.cells;
   page[0] = 'a' - 'a', page[1] = 0x9E;           // row 1 col 1: bit 7, background 1, foreground 14
   page[2 * 81] = 2, page[2 * 81 + 1] = 0x1F;    // row 2 col 2: under the pointer
-  ScreenSource source;
-  source.page = page;
-  source.glyphs = glyphs;
-  for (int i = 0; i < 16; ++i) source.colors.of[i] = kIndexedColor | static_cast<TerminalColor>(i);
-  source.pointer_column = 2, source.pointer_row = 2;
+  AttributeColors colors;
+  for (int i = 0; i < 16; ++i) colors.of[i] = kIndexedColor | static_cast<TerminalColor>(i);
+  screen.pointer_column = 2, screen.pointer_row = 2;
   struct Case {
     bool blink, pointer;
     TerminalCell first, pointed;
@@ -86,10 +85,10 @@ TEST(TerminalColorsTest, BlinkBitAndPointerOverlay) {
       {true, true, {U'a', kIndexedColor | 14, kIndexedColor | 1, true}, {U'c', kIndexedColor | 8, kIndexedColor | 6, false}},
   };
   for (const Case& c : cases) {
-    source.blink = c.blink;
-    source.pointer_visible = c.pointer;
+    screen.blink = c.blink;
+    screen.pointer_visible = c.pointer;
     ScreenImage image;
-    ComposeScreen(source, image);
+    ComposeScreen(screen, glyphs, colors, image);
     EXPECT_TRUE(image.cells[0][0] == c.first) << "blink " << c.blink;
     EXPECT_TRUE(image.cells[1][1] == c.pointed) << "pointer " << c.pointer;
     EXPECT_TRUE(image.cells[1][2] == (TerminalCell{U'a', kIndexedColor | 0, kIndexedColor | 0, false}));

@@ -166,7 +166,9 @@ void ExpectNoControlBytes(const std::string& bytes) {
 TEST(TerminalOutputTest, AllCharactersInAllAttributesSendNoControlByte) {
   char32_t glyphs[256];
   for (int code = 0; code < 256; ++code) glyphs[code] = Cp437ToUnicode(static_cast<std::uint8_t>(code));
-  std::uint8_t page[80 * 25 * 2];
+  ScreenState screen;
+  std::uint8_t* page = screen.cells;
+  const AttributeColors colors = MapPalette(platform::kDefaultPalette, ColorMode::kXterm256);
   RendererState state;
   PlaceScreen(state, 80, 25);
   for (bool blink : {false, true}) {
@@ -177,13 +179,9 @@ TEST(TerminalOutputTest, AllCharactersInAllAttributesSendNoControlByte) {
         page[cell * 2 + 1] = static_cast<std::uint8_t>(attribute);
         const bool last = attribute == 255 && code == 255;
         if (++cell < 2000 && !last) continue;
-        ScreenSource source;
-        source.page = page;
-        source.glyphs = glyphs;
-        source.colors = MapPalette(platform::kDefaultPalette, ColorMode::kXterm256);
-        source.blink = blink;
+        screen.blink = blink;
         ScreenImage image;
-        ComposeScreen(source, image);
+        ComposeScreen(screen, glyphs, colors, image);
         ExpectNoControlBytes(Frame(state, image));
         cell = 0;
       }

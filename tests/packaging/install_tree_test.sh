@@ -4,10 +4,11 @@
 # its icons and the package's documents, with Debian's modes. The installed
 # programs run from there. Each manual page says what its program's --help
 # and --version say, and the calculator page's example script runs.
-#   install_tree_test.sh CMAKE BUILD_DIR
+#   install_tree_test.sh CMAKE SOURCE_DIR BUILD_DIR
 set -u
 cmake=$1
-build=$2
+source=$2
+build=$3
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tabulon-install-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 root=$scratch/root
@@ -39,8 +40,14 @@ $actual"
 odd_dirs=$(cd "$root" && find . -mindepth 1 -type d ! -perm 755 -printf '%m %P\n')
 [ -z "$odd_dirs" ] || fail "directories not rwxr-xr-x: $odd_dirs"
 
-# The programs look for nothing in the build tree.
+# The programs look for nothing in the source or build tree: no library
+# search path, no path into either among their constant data.
 for program in tabulon tabulon-gallery; do
+  for tree in "$source" "$build"; do
+    if readelf -p .rodata "$root/usr/bin/$program" | grep -qF "$tree"; then
+      fail "$program holds the path $tree"
+    fi
+  done
   if readelf -d "$root/usr/bin/$program" | grep -q 'R.*PATH'; then
     fail "$program keeps a library search path: $(readelf -d "$root/usr/bin/$program" | grep 'R.*PATH')"
   fi

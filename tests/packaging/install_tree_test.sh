@@ -83,7 +83,10 @@ check_page() {
     if contains "$flat" "$want"; then continue; fi
     section=$(printf '%s' "${want%:}" | tr '[:lower:]' '[:upper:]')
     if [ "${want%:}" != "$want" ] && printf '%s\n' "$text" | grep -qx "$section"; then continue; fi
-    fail "$program(1) lacks the --help line: $line"
+    fail "$program(1) lacks the --help line: $line
+  (help2man joins a line ending in a letter and '-' to a next line starting
+  with a letter); the page has:
+$(printf '%s\n' "$text" | grep -F -A1 -- "$(printf '%s' "$want" | cut -c1-12)" | head -n 4)"
   done < "$scratch/help.txt"
   # The version number and the copyright holder of --version.
   version_text=$("$root/usr/bin/$program" --version) || fail "$program --version failed"

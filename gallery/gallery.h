@@ -14,7 +14,8 @@
 namespace tabulon {
 
 inline constexpr std::string_view kGalleryTitle = "Tabulon Gallery";
-inline constexpr std::string_view kGalleryVersion = "Version 1.0.0298  (c) 2026 The Tabulon developers";
+// The build defines the version line from the project's version (CMakeLists.txt).
+inline constexpr std::string_view kGalleryVersion = TABULON_VERSION_LINE;
 inline constexpr std::string_view kGalleryNoMouse = "This program requires a mouse.";
 
 // Widgets of layer 1 by kind and number, in the order the build creates them.

@@ -21,7 +21,8 @@ namespace tabulon {
 
 // The two console lines of every build, also the information box's lines.
 inline constexpr std::string_view kTitleLine = "Tabulon";
-inline constexpr std::string_view kVersionLine = "Version 1.0.0298  (c) 2026 The Tabulon developers";
+// The build defines the version line from the project's version (CMakeLists.txt).
+inline constexpr std::string_view kVersionLine = TABULON_VERSION_LINE;
 // Kept short so that the information box fits the screen beside the pointer.
 static_assert(kVersionLine.size() <= 60, "the version line fits the information box");
 inline constexpr std::string_view kNoMouseLine = "This program requires a mouse.";

@@ -121,6 +121,13 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
+// The first byte of `text` that `allowed` refuses, or -1 when there is none.
+int FirstRefused(std::string_view text, bool (*allowed)(unsigned char)) {
+  for (char c : text)
+    if (!allowed(static_cast<unsigned char>(c))) return static_cast<unsigned char>(c);
+  return -1;
+}
+
 // Pre: `text` is the rest of the line after "type" and its one blank.
 // Grammar: one or more printable ASCII characters.
 bool ParseType(std::string_view text, ScriptCommand& command, std::string& error) {
@@ -128,13 +135,11 @@ bool ParseType(std::string_view text, ScriptCommand& command, std::string& error
     error = "type needs a text";
     return false;
   }
-  for (char c : text) {
-    if (!Printable(static_cast<unsigned char>(c))) {
-      char code[8];
-      std::snprintf(code, sizeof code, "%02Xh", static_cast<unsigned char>(c));
-      error = std::string("no key types the character ") + code;
-      return false;
-    }
+  if (const int refused = FirstRefused(text, Printable); refused >= 0) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%02Xh", refused);
+    error = std::string("no key types the character ") + code;
+    return false;
   }
   command.verb = ScriptVerb::kType;
   command.text = std::string(text);
@@ -147,11 +152,9 @@ bool ParseScreenshot(std::string_view path, ScriptCommand& command, std::string&
     error = "screenshot needs a file name";
     return false;
   }
-  for (char c : path) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      error = "the file name holds a control character";
-      return false;
-    }
+  if (FirstRefused(path, [](unsigned char c) { return c >= 0x20 && c != 0x7F; }) >= 0) {
+    error = "the file name holds a control character";
+    return false;
   }
   command.verb = ScriptVerb::kScreenshot;
   command.text = std::string(path);

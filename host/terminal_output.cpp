@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/cp437.h"
 #include "host/terminal_escapes.h"
 
 namespace tabulon::host {
@@ -156,22 +157,7 @@ void PlaceCursor(RendererState& s, const CursorRequest& cursor, std::string& out
 void AppendGlyph(char32_t glyph, std::string& out) {
   const bool control = glyph < 0x20 || (glyph >= 0x7F && glyph < 0xA0);
   const bool invalid = (glyph >= 0xD800 && glyph <= 0xDFFF) || glyph > 0x10FFFF;
-  if (control || invalid) glyph = U' ';
-  if (glyph < 0x80) {
-    out += static_cast<char>(glyph);
-  } else if (glyph < 0x800) {
-    out += static_cast<char>(0xC0 | (glyph >> 6));
-    out += static_cast<char>(0x80 | (glyph & 0x3F));
-  } else if (glyph < 0x10000) {
-    out += static_cast<char>(0xE0 | (glyph >> 12));
-    out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (glyph & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (glyph >> 18));
-    out += static_cast<char>(0x80 | ((glyph >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (glyph & 0x3F));
-  }
+  AppendUtf8(out, control || invalid ? U' ' : glyph);
 }
 
 void RenderFrame(RendererState& s, const ScreenImage& wanted, const CursorRequest& cursor,

@@ -53,14 +53,7 @@ void FakeClose() { fake.calls += 'x'; }
 void FakeAbandon(int first_signal) { fake.abandoned_with = first_signal; }
 
 HostAdapter FakeAdapter(HostKind kind) {
-  HostAdapter adapter;
-  adapter.kind = kind;
-  adapter.check = FakeCheck;
-  adapter.open = FakeOpen;
-  adapter.wait = FakeWait;
-  adapter.close = FakeClose;
-  adapter.abandon = FakeAbandon;
-  return adapter;
+  return {kind, false, FakeCheck, FakeOpen, FakeWait, FakeClose, FakeAbandon};
 }
 
 // Polls the mouse driver until the host asks it to end; leaves a line on

@@ -47,19 +47,7 @@ void BuildCalculatorScreen() {
   MouseShow();
 }
 
-void PostMove(int column, int row) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kMove;
-  event.x = static_cast<std::uint16_t>((column - 1) * 8);
-  event.y = static_cast<std::uint16_t>((row - 1) * 8);
-  platform::PostInput(event);
-}
-
-void PostButton(platform::InputEvent::Kind kind) {
-  platform::InputEvent event;
-  event.kind = kind;
-  platform::PostInput(event);
-}
+void PostMove(int column, int row) { platform::PostPointerAt(column, row); }
 
 // A click released on the key already hot: every handler runs, nothing is redrawn.
 void BM_DispatchClickSameKey(benchmark::State& state) {
@@ -117,8 +105,7 @@ BENCHMARK(BM_RedrawMovedWindow);
 // A host that clicks whenever the program waits: a press while the buttons
 // are up, a release while one is down.
 void ClickingPump(bool) {
-  PostButton(platform::Mouse().buttons == 0 ? platform::InputEvent::Kind::kPress
-                                            : platform::InputEvent::Kind::kRelease);
+  platform::PostInput(platform::ButtonEvent(platform::MouseButton::kLeft, platform::Mouse().buttons == 0));
 }
 
 // The program menu opened at the pointer, one pass of its loop, closed by the click.

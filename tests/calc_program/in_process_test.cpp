@@ -23,17 +23,10 @@
 namespace tabulon::testing {
 namespace {
 
-void Post(platform::InputEvent::Kind kind, int column = 1, int row = 1) {
-  platform::InputEvent event;
-  event.kind = kind;
-  event.x = static_cast<std::uint16_t>((column - 1) * 8);
-  event.y = static_cast<std::uint16_t>((row - 1) * 8);
-  platform::PostInput(event);
-}
-void MoveTo(int column, int row) { Post(platform::InputEvent::Kind::kMove, column, row); }
+void MoveTo(int column, int row) { platform::PostPointerAt(column, row); }
 void Click() {
-  Post(platform::InputEvent::Kind::kPress);
-  Post(platform::InputEvent::Kind::kRelease);
+  platform::PostButtonDown(platform::MouseButton::kLeft);
+  platform::PostButtonUp(platform::MouseButton::kLeft);
 }
 
 class InProcess : public ::testing::Test {
@@ -144,9 +137,9 @@ TEST_F(InProcess, KeyMapFindsKeysWhereTheWindowIsNow) {
     EXPECT_EQ(DisplayNumberText(), "0.");
     // The title row dragged 10 columns right and 4 rows down.
     MoveTo(5, 1);
-    Post(platform::InputEvent::Kind::kPress);
+    platform::PostButtonDown(platform::MouseButton::kLeft);
     MoveTo(15, 5);
-    Post(platform::InputEvent::Kind::kRelease);
+    platform::PostButtonUp(platform::MouseButton::kLeft);
   });
   Steps().push_back([&] {
     ASSERT_TRUE(KeyCentreNow(9, column, row));

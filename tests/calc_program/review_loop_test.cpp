@@ -23,13 +23,7 @@
 namespace tabulon::testing {
 namespace {
 
-void MoveTo(int column, int row) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kMove;
-  event.x = static_cast<std::uint16_t>((column - 1) * 8);
-  event.y = static_cast<std::uint16_t>((row - 1) * 8);
-  platform::PostInput(event);
-}
+void MoveTo(int column, int row) { platform::PostPointerAt(column, row); }
 
 // The indicator's two cells and the display's forty on row 3.
 std::string DisplayRow() {

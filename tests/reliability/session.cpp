@@ -222,33 +222,9 @@ std::string CheckGallery() {
   return "";
 }
 
-platform::InputEvent MoveTo(int column, int row) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kMove;
-  event.x = static_cast<std::uint16_t>((column - 1) * 8);
-  event.y = static_cast<std::uint16_t>((row - 1) * 8);
-  return event;
-}
-
-platform::InputEvent Press(platform::MouseButton button) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kPress;
-  event.button = button;
-  return event;
-}
-
-platform::InputEvent Release(platform::MouseButton button) {
-  platform::InputEvent event = Press(button);
-  event.kind = platform::InputEvent::Kind::kRelease;
-  return event;
-}
-
-platform::InputEvent Key(std::uint8_t scan, std::uint8_t ch) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kKey;
-  event.scan = scan;
-  event.ch = ch;
-  return event;
-}
+platform::InputEvent MoveTo(int column, int row) { return platform::PointerEvent(column, row); }
+platform::InputEvent Press(platform::MouseButton button) { return platform::ButtonEvent(button, true); }
+platform::InputEvent Release(platform::MouseButton button) { return platform::ButtonEvent(button, false); }
+platform::InputEvent Key(std::uint8_t scan, std::uint8_t ch) { return platform::KeyEvent(scan, ch); }
 
 }  // namespace tabulon::reliability

@@ -23,13 +23,7 @@ constexpr Key kRight{77, 0};
 constexpr Key kBackspace{14, 8};
 constexpr Key kDel{83, 0};
 
-void PostKey(Key key) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kKey;
-  event.scan = key.scan;
-  event.ch = key.ch;
-  platform::PostInput(event);
-}
+void PostKey(Key key) { platform::PostKey(key.scan, key.ch); }
 void PostKeys(const std::vector<Key>& keys) {
   for (Key key : keys) PostKey(key);
 }

@@ -85,25 +85,9 @@ inline void StartHost() {
 }
 
 // Pointer and buttons, as the host posts them.
-inline void MoveTo(int column, int row) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kMove;
-  event.x = static_cast<std::uint16_t>((column - 1) * 8);
-  event.y = static_cast<std::uint16_t>((row - 1) * 8);
-  platform::PostInput(event);
-}
-inline void Press(MouseButton button = MouseButton::kLeft) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kPress;
-  event.button = button;
-  platform::PostInput(event);
-}
-inline void Release(MouseButton button = MouseButton::kLeft) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kRelease;
-  event.button = button;
-  platform::PostInput(event);
-}
+inline void MoveTo(int column, int row) { platform::PostPointerAt(column, row); }
+inline void Press(MouseButton button = MouseButton::kLeft) { platform::PostButtonDown(button); }
+inline void Release(MouseButton button = MouseButton::kLeft) { platform::PostButtonUp(button); }
 // A step given to a host with nothing left to do waits for the program to
 // settle from now on, not from the host's last step: idle polls from before
 // (an earlier call's loop) would let it act on the first poll of the next

@@ -6,25 +6,9 @@
 namespace tabulon::host {
 namespace {
 
-constexpr int kDriverUnitsPerCell = 8;
-
-void PostMove(std::uint16_t x, std::uint16_t y) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kMove;
-  event.x = x;
-  event.y = y;
-  platform::PostInput(event);
-}
-
-void PostLeft(platform::InputEvent::Kind kind) {
-  platform::InputEvent event;
-  event.kind = kind;
-  event.button = platform::MouseButton::kLeft;
-  platform::PostInput(event);
-}
-
-std::uint16_t Units(int cell) {
-  return static_cast<std::uint16_t>((cell < 1 ? 0 : cell - 1) * kDriverUnitsPerCell);
+// The cell of a driver position (the hosts post only cells).
+void PostPointerAtUnits(std::uint16_t x, std::uint16_t y) {
+  platform::PostPointerAt(x / platform::kUnitsPerCell + 1, y / platform::kUnitsPerCell + 1);
 }
 
 }  // namespace
@@ -46,14 +30,14 @@ bool WorkTypedKeys(TypedKeys& keys, const KeyMap& map) {
       keys.home_y = platform::Mouse().y;
       keys.away = true;
     }
-    PostMove(Units(column), Units(row));
-    PostLeft(platform::InputEvent::Kind::kPress);
-    PostLeft(platform::InputEvent::Kind::kRelease);
+    platform::PostPointerAt(column, row);
+    platform::PostButtonDown(platform::MouseButton::kLeft);
+    platform::PostButtonUp(platform::MouseButton::kLeft);
     return true;
   }
   if (!keys.away) return false;
   keys.away = false;
-  PostMove(keys.home_x, keys.home_y);
+  PostPointerAtUnits(keys.home_x, keys.home_y);
   return true;
 }
 

@@ -12,11 +12,10 @@
 
 #include "platform/memory.h"
 #include "platform/registers.h"
+#include "platform/video.h"
 
 namespace tabulon {
 namespace {
-
-using platform::RegisterRecord;
 
 inline constexpr std::size_t kMaxTextLength = 255;
 inline constexpr std::uint8_t kClearFill = 0xFF;  // a blank glyph, not the space
@@ -58,17 +57,6 @@ void WriteOne(std::uint8_t ch) {
   AdvanceWritePosition();
 }
 
-void VideoCall(RegisterRecord& regs) { platform::Interrupt(0x10, regs); }
-
-// Hardware cursor at (column, row), both counted from 1.
-void SetHardwareCursor(int column, int row) {
-  RegisterRecord regs;
-  regs.AX = 0x0200;
-  regs.BX = 0;  // page 0
-  regs.DX = platform::Word(Wrap8(row - 1), Wrap8(column - 1));
-  VideoCall(regs);
-}
-
 }  // namespace
 
 TextScreenState& TextScreen() { return text_screen; }
@@ -95,7 +83,7 @@ void GotoXY(std::uint8_t x, std::uint8_t y) {
   WritePosition& p = text_screen.position;
   p.Column = Wrap8(x + text_screen.window.Left - 1);
   p.Row = Wrap8(y + text_screen.window.Top - 1);
-  if (OnPage(p.Column, p.Row)) SetHardwareCursor(p.Column, p.Row);
+  if (OnPage(p.Column, p.Row)) platform::SetCursorPosition(0, Wrap8(p.Row - 1), Wrap8(p.Column - 1));
 }
 
 std::uint8_t CurrentRow() { return text_screen.position.Row; }

@@ -10,14 +10,13 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
+#include "platform/video.h"
 
 namespace tabulon {
 namespace {
 
-using platform::RegisterRecord;
-
-inline constexpr std::uint8_t kVideoInterrupt = 0x10;
-inline constexpr std::uint8_t kKeyboardInterrupt = 0x16;
+inline constexpr std::uint8_t kVideoAddressing = 0x32;  // alternate-select functions
+inline constexpr std::uint8_t kScreenRefresh = 0x36;
 inline constexpr std::uint8_t kColorTextMode = 3;
 inline constexpr std::uint8_t kMonochromeMode = 7;
 inline constexpr std::uint8_t kLastRowOf25 = 24;
@@ -53,24 +52,13 @@ static_assert(std::size(kPaletteRemap) == 10, "ten remapped palette registers");
 
 ConsoleState console;
 
-RegisterRecord Video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t dx = 0) {
-  RegisterRecord regs;
-  regs.AX = ax;
-  regs.BX = bx;
-  regs.DX = dx;
-  platform::Interrupt(kVideoInterrupt, regs);
-  return regs;
-}
-
 bool IsServedTextMode(std::uint8_t mode) { return mode < 4 || mode == kMonochromeMode; }
 
-void SetBiosMode(std::uint8_t mode) { Video(mode); }
-
-// Mode and rows as the BIOS now reports them; an adapter that leaves DL at 0
-// counts as 25 rows. The line output always covers the whole screen.
+// Mode and rows as the BIOS now reports them; an adapter that reports a last
+// row of 0 counts as 25 rows. The line output always covers the whole screen.
 void RecordScreen() {
-  const std::uint8_t mode = platform::Low(Video(0x0F00).AX);
-  const std::uint8_t last_row = platform::Low(Video(0x1130).DX);
+  const std::uint8_t mode = platform::GetVideoMode().mode;
+  const std::uint8_t last_row = platform::GetFontInformation().last_row;
   console.LastTextMode = mode | (last_row > kLastRowOf25 ? kMoreThan25Rows : 0);
 }
 
@@ -79,22 +67,15 @@ void WriteCrtc(std::uint8_t index, std::uint8_t value) {
   platform::OutPort(kCrtcDataPort, value);
 }
 
-RegisterRecord Keyboard(std::uint16_t ax) {
-  RegisterRecord regs;
-  regs.AX = ax;
-  platform::Interrupt(kKeyboardInterrupt, regs);
-  return regs;
-}
-
 }  // namespace
 
 ConsoleState& Console() { return console; }
 
 void StartConsole() {
-  const std::uint8_t mode = platform::Low(Video(0x0F00).AX);
-  if (!IsServedTextMode(mode)) SetBiosMode(kColorTextMode);
+  const std::uint8_t mode = platform::GetVideoMode().mode;
+  if (!IsServedTextMode(mode)) platform::SetVideoMode(kColorTextMode);
   RecordScreen();
-  const std::uint8_t attribute = platform::High(Video(0x0800).AX);
+  const std::uint8_t attribute = platform::High(platform::ReadCharacterAndAttribute());
   TextScreen().NormalAttribute = attribute & 0x7F;
   TextScreen().CurrentAttribute = TextScreen().NormalAttribute;
 }
@@ -105,7 +86,7 @@ void SetCtrlBreakCheck(bool on) { console.CtrlBreakCheck = on; }
 // graphics mode, say) becomes mode 3.
 void SetTextMode(std::uint16_t mode) {
   const std::uint8_t number = platform::Low(mode);
-  SetBiosMode(IsServedTextMode(number) ? number : kColorTextMode);
+  platform::SetVideoMode(IsServedTextMode(number) ? number : kColorTextMode);
   RecordScreen();
   TextScreen().CurrentAttribute = TextScreen().NormalAttribute;
 }
@@ -120,20 +101,18 @@ void ShowCursor() {
 // is left as it is.
 void HideCursor() { WriteCrtc(0x0A, 0x20); }
 
-void SetPaletteRegister(std::uint8_t reg, std::uint8_t value) { Video(0x1000, platform::Word(value, reg)); }
+void SetPaletteRegister(std::uint8_t reg, std::uint8_t value) { platform::SetPaletteRegister(reg, value); }
 
 void RemapPalette() {
   for (const PaletteEntry& entry : kPaletteRemap) SetPaletteRegister(entry.reg, entry.value);
 }
 
-void DisableBlink() { Video(0x1003, 0x0000); }
-void EnableVideoAddressing() { Video(0x1200, 0x0032); }
-void EnableScreenRefresh() { Video(0x1200, 0x0036); }
-void SendVideoFunction4FFF() { Video(0x4FFF, 0, 0x0001); }
+void DisableBlink() { platform::SetBlink(false); }
+void EnableVideoAddressing() { platform::AlternateSelect(kVideoAddressing); }
+void EnableScreenRefresh() { platform::AlternateSelect(kScreenRefresh); }
+void SendVideoFunction4FFF() { platform::VideoFunction4FFF(0x01); }
 
-bool KeyPressed() {
-  return console.HeldExtendedByte || (Keyboard(0x0100).Flags & platform::kZeroFlag) == 0;
-}
+bool KeyPressed() { return console.HeldExtendedByte || platform::KeyAvailable(); }
 
 // An extended key reads as 0 and then its scan code; a key of two zero
 // bytes (what the BIOS gives for Ctrl-Break) reads as 3.
@@ -142,8 +121,8 @@ std::uint8_t ReadKey() {
     console.HeldExtendedByte = false;
     return console.HeldScanCode;
   }
-  const RegisterRecord key = Keyboard(0x0000);
-  const std::uint8_t ch = platform::Low(key.AX), scan = platform::High(key.AX);
+  const platform::BiosKey key = platform::ReadKey();
+  const std::uint8_t ch = key.ch, scan = key.scan;
   if (ch != 0) return ch;
   if (scan == 0) return kCtrlBreakCode;
   console.HeldExtendedByte = true;

@@ -35,28 +35,6 @@ std::uint16_t NextSlot(std::uint16_t slot) {
   return slot + 2 >= kBdaKeyBufferEnd ? kBdaKeyBufferStart : static_cast<std::uint16_t>(slot + 2);
 }
 
-// AH=00h: waits for a key (applying queued input); a program asked to end
-// while it waits gets the key 0000h.
-void ReadKey(RegisterRecord& regs) {
-  if (KeysWaiting() == 0 && !ApplyInputUntilKey()) {
-    regs.AX = 0;
-    return;
-  }
-  const std::uint16_t head = Slot(kBdaKeyBufferHead);
-  regs.AX = PeekBdaWord(head);
-  PokeBdaWord(kBdaKeyBufferHead, NextSlot(head));
-}
-
-// AH=01h: ZF clear and AX = the next key when one waits, ZF set otherwise.
-void KeyStatus(RegisterRecord& regs) {
-  if (KeysWaiting() == 0) {
-    regs.Flags |= kZeroFlag;
-    return;
-  }
-  regs.AX = PeekBdaWord(Slot(kBdaKeyBufferHead));
-  regs.Flags &= ~kZeroFlag;
-}
-
 }  // namespace
 
 bool PushKey(std::uint8_t scan, std::uint8_t ch) {
@@ -76,10 +54,40 @@ int KeysWaiting() {
   return (used + kBufferBytes) % kBufferBytes / 2;
 }
 
+bool KeyAvailable(BiosKey& key) {
+  if (KeysWaiting() == 0) return false;
+  const std::uint16_t word = PeekBdaWord(Slot(kBdaKeyBufferHead));
+  key = BiosKey{High(word), Low(word)};
+  return true;
+}
+
+bool KeyAvailable() { return KeysWaiting() != 0; }
+
+// A program asked to end while it waits gets the key 0000h.
+BiosKey ReadKey() {
+  if (KeysWaiting() == 0 && !ApplyInputUntilKey()) return BiosKey{};
+  const std::uint16_t head = Slot(kBdaKeyBufferHead);
+  const std::uint16_t word = PeekBdaWord(head);
+  PokeBdaWord(kBdaKeyBufferHead, NextSlot(head));
+  return BiosKey{High(word), Low(word)};
+}
+
+// AH=01h: ZF clear and AX = the next key when one waits, ZF set otherwise.
 void KeyboardBios(RegisterRecord& regs) {
+  BiosKey key;
   switch (High(regs.AX)) {
-    case 0x00: ReadKey(regs); break;
-    case 0x01: KeyStatus(regs); break;
+    case 0x00:
+      key = ReadKey();
+      regs.AX = Word(key.scan, key.ch);
+      break;
+    case 0x01:
+      if (KeyAvailable(key)) {
+        regs.AX = Word(key.scan, key.ch);
+        regs.Flags &= ~kZeroFlag;
+      } else {
+        regs.Flags |= kZeroFlag;
+      }
+      break;
     default: break;
   }
 }

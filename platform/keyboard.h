@@ -6,7 +6,8 @@
 // PC's does; a key posted to a full buffer is dropped (and a bell rung).
 // The buffer and the shift-state flags live in the BIOS data area
 // (memory.h), as the PC keeps them. AH=00h with an empty buffer applies
-// queued input until a key arrives (input.h).
+// queued input until a key arrives (input.h). Both are typed services
+// below; INT 16h (KeyboardBios) is a switch over them.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,17 @@ inline constexpr std::uint16_t kZeroFlag = 0x0040;
 
 bool PushKey(std::uint8_t scan, std::uint8_t ch);  // into the buffer; false when full
 int KeysWaiting();
+
+// A key as the BIOS keeps it: scan code and character code.
+struct BiosKey {
+  std::uint8_t scan = 0, ch = 0;
+};
+// AH=01h: whether a key waits; when one does, `key` is that key, left in the buffer.
+bool KeyAvailable(BiosKey& key);
+bool KeyAvailable();
+// AH=00h: the next key, waiting for one (queued input is applied meanwhile);
+// 0, 0 when the program is asked to end while it waits.
+BiosKey ReadKey();
 
 void KeyboardBios(RegisterRecord& regs);  // INT 16h
 

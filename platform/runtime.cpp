@@ -12,7 +12,6 @@
 #include <signal.h>
 #include <ucontext.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,7 +20,6 @@
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "platform/memory.h"
-#include "platform/registers.h"
 #include "platform/video.h"
 
 // The linker's symbol at the first byte of the program's image.
@@ -197,54 +195,6 @@ void RunExitChain() {
 
 // --- The run time's own message ---------------------------------------------
 
-void SetBiosCursor(std::uint8_t column, std::uint8_t row) {
-  RegisterRecord regs;
-  regs.AX = 0x0200;
-  regs.DX = Word(row, column);
-  Interrupt(0x10, regs);
-}
-
-void ScrollScreenUp() {
-  RegisterRecord regs;
-  regs.AX = 0x0601;
-  regs.BX = 0x0700;
-  regs.DX = Word(kScreenRows - 1, kScreenColumns - 1);
-  Interrupt(0x10, regs);
-}
-
-struct TeletypeCursor {
-  int column = 0;  // 0-based, as the BIOS keeps it
-  int row = 0;
-};
-
-void NextLine(TeletypeCursor& cursor) {
-  if (++cursor.row < kScreenRows) return;
-  ScrollScreenUp();
-  cursor.row = kScreenRows - 1;
-}
-
-// Teletype output at the BIOS cursor: the character takes the cell's
-// attribute; the line wraps and the screen scrolls at the bottom.
-void TeletypeWrite(const std::string& text) {
-  TeletypeCursor cursor{std::min<int>(Video().cursor_column, kScreenColumns - 1),
-                        std::min<int>(Video().cursor_row, kScreenRows - 1)};
-  std::uint8_t* page = TextPage(Video().mode == 7 ? kMonoTextSegment : kColorTextSegment);
-  for (const char ch : text) {
-    if (ch == '\r') {
-      cursor.column = 0;
-    } else if (ch == '\n') {
-      NextLine(cursor);
-    } else {
-      page[(cursor.row * kScreenColumns + cursor.column) * 2] = static_cast<std::uint8_t>(ch);
-      if (++cursor.column == kScreenColumns) {
-        cursor.column = 0;
-        NextLine(cursor);
-      }
-    }
-  }
-  SetBiosCursor(static_cast<std::uint8_t>(cursor.column), static_cast<std::uint8_t>(cursor.row));
-}
-
 std::string Hex4(std::uint16_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text(4, '0');
@@ -252,10 +202,14 @@ std::string Hex4(std::uint16_t value) {
   return text;
 }
 
+// Through the BIOS teletype at its cursor, on the page of the current mode:
+// the characters take their cells' attributes.
 void WriteRuntimeMessage() {
+  TeletypeStyle style;
+  style.segment = Video().mode == 7 ? kMonoTextSegment : kColorTextSegment;
   TeletypeWrite("Runtime error " + std::to_string(runtime_state.exit_code) + " at " +
-                Hex4(runtime_state.error_segment) + ":" + Hex4(runtime_state.error_offset) +
-                ".\r\n");
+                    Hex4(runtime_state.error_segment) + ":" + Hex4(runtime_state.error_offset) + ".\r\n",
+                style);
 }
 
 }  // namespace

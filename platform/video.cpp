@@ -4,8 +4,8 @@
 // blink switch, CRT controller registers, cursor position); the text cells
 // live in memory at the mode's segment, and the BIOS data area holds the
 // mode byte, the columns, the last row number and the character height, as
-// a PC's BIOS keeps them. INT 10h is a switch of one-liners over the
-// services below; the CRT controller is reached through ports 3D4h/3D5h.
+// a PC's BIOS keeps them. INT 10h is a switch over the typed services; the
+// CRT controller is reached through ports 3D4h/3D5h.
 #include "platform/video.h"
 
 #include <algorithm>
@@ -42,6 +42,10 @@ inline constexpr std::uint8_t kLastRow = kScreenRows - 1;
 inline constexpr std::uint16_t kBlankCell = 0x0720;  // space in light grey on black
 inline constexpr std::uint16_t kCrtcIndexPort = 0x3D4;
 inline constexpr std::uint16_t kCrtcDataPort = 0x3D5;
+inline constexpr std::uint8_t kBellCode = 0x07;
+inline constexpr std::uint8_t kBackspaceCode = 0x08;
+inline constexpr std::uint8_t kLineFeedCode = 0x0A;
+inline constexpr std::uint8_t kCarriageReturnCode = 0x0D;
 
 struct StandardFontStore {
   std::uint8_t glyphs[kFontChars][kGlyphRows] = {};
@@ -81,116 +85,6 @@ void FillCells(int left, int top, int right, int bottom, std::uint16_t cell) {
       PokeWord(CurrentMode().segment, CellOffset(column, row), cell);
 }
 
-// AH=00h. Bit 7 of AL keeps the page contents, as the BIOS allows.
-void SetMode(RegisterRecord& regs) {
-  const std::uint8_t mode = Low(regs.AX) & 0x7F;
-  const TextModeRecord* record = FindMode(mode);
-  if (!record) return;
-  video.mode = mode;
-  PokeByte(kBiosDataSegment, kBdaVideoMode, mode);
-  PokeWord(kBiosDataSegment, kBdaScreenColumns, record->columns);
-  PokeByte(kBiosDataSegment, kBdaLastRow, kLastRow);
-  PokeWord(kBiosDataSegment, kBdaCharHeight, kGlyphRows);
-  if ((Low(regs.AX) & 0x80) == 0)
-    for (std::uint16_t offset = 0; offset < kTextPageBytes; offset += 2)
-      PokeWord(record->segment, offset, kBlankCell);
-  video.cursor_column = 0;
-  video.cursor_row = 0;
-  std::memcpy(video.font, standard_font.glyphs, sizeof video.font);
-  std::memcpy(video.palette, kDefaultPalette, sizeof video.palette);
-  video.blink = true;
-  video.crtc[kCursorStart] = 0x0D;  // underline on scan lines 13-14 of the 16-line cell
-  video.crtc[kCursorEnd] = 0x0E;
-}
-
-// AH=02h. Page 0 is the only page; the position is stored as given.
-void SetCursorPosition(const RegisterRecord& regs) {
-  if (High(regs.BX) != 0) return;
-  video.cursor_row = High(regs.DX);
-  video.cursor_column = Low(regs.DX);
-}
-
-void GetCursorPosition(RegisterRecord& regs) {
-  regs.DX = Word(video.cursor_row, video.cursor_column);
-  regs.CX = Word(video.crtc[kCursorStart], video.crtc[kCursorEnd]);
-}
-
-// AH=06h: the window CH,CL..DH,DL (clipped to the page) moves up AL lines,
-// the lines left at its bottom filled with blanks in BH; AL=0 or AL at least
-// the window's height blanks it all.
-void ScrollUp(const RegisterRecord& regs) {
-  const int top = High(regs.CX), left = Low(regs.CX);
-  const int bottom = std::min<int>(High(regs.DX), kLastRow);
-  const int right = std::min<int>(Low(regs.DX), CurrentMode().columns - 1);
-  if (top > bottom || left > right) return;
-  const int height = bottom - top + 1;
-  const int lines = Low(regs.AX) == 0 || Low(regs.AX) >= height ? height : Low(regs.AX);
-  const std::uint16_t segment = CurrentMode().segment;
-  for (int row = top; row + lines <= bottom; ++row)
-    for (int column = left; column <= right; ++column)
-      PokeWord(segment, CellOffset(column, row), PeekWord(segment, CellOffset(column, row + lines)));
-  FillCells(left, bottom - lines + 1, right, bottom, Word(High(regs.BX), ' '));
-}
-
-void ReadCharacterAndAttribute(RegisterRecord& regs) {
-  const bool on_page = video.cursor_row <= kLastRow && video.cursor_column < CurrentMode().columns;
-  regs.AX = on_page ? PeekWord(CurrentMode().segment, CellOffset(video.cursor_column, video.cursor_row)) : 0;
-}
-
-void Teletype(const RegisterRecord& regs) {
-  if (Low(regs.AX) == 0x07) RingBell();
-}
-
-void GetMode(RegisterRecord& regs) {
-  regs.AX = Word(CurrentMode().columns, video.mode);
-  regs.BX = Word(0, Low(regs.BX));
-}
-
-void SetPaletteRegister(const RegisterRecord& regs) {
-  if (Low(regs.BX) < std::size(video.palette)) video.palette[Low(regs.BX)] = High(regs.BX) & 0x3F;
-}
-
-void PaletteFunctions(const RegisterRecord& regs) {
-  switch (Low(regs.AX)) {
-    case 0x00: SetPaletteRegister(regs); break;
-    case 0x03: video.blink = Low(regs.BX) != 0; break;
-    default: break;
-  }
-}
-
-// AX=1110h: CX glyphs of BH bytes from ES:BP into font block 0 from code DX.
-// Rows beyond BH are blank; codes beyond 255 and rows beyond 16 are dropped.
-void LoadCharacterBitmaps(const RegisterRecord& regs) {
-  if (Low(regs.BX) != 0) return;
-  const int bytes_per_char = High(regs.BX);
-  for (int i = 0; i < regs.CX && regs.DX + i < kFontChars; ++i) {
-    std::uint8_t* glyph = video.font[regs.DX + i];
-    for (int row = 0; row < kGlyphRows; ++row) {
-      const auto offset = static_cast<std::uint16_t>(regs.BP + i * bytes_per_char + row);
-      glyph[row] = row < bytes_per_char ? PeekByte(regs.ES, offset) : 0;
-    }
-  }
-}
-
-void FontInformation(RegisterRecord& regs) {
-  regs.CX = PeekWord(kBiosDataSegment, kBdaCharHeight);
-  regs.DX = Word(High(regs.DX), PeekByte(kBiosDataSegment, kBdaLastRow));
-}
-
-void CharacterGenerator(RegisterRecord& regs) {
-  switch (Low(regs.AX)) {
-    case 0x10: LoadCharacterBitmaps(regs); break;
-    case 0x30: FontInformation(regs); break;
-    default: break;
-  }
-}
-
-// AH=12h: only the video-addressing (32h) and screen-refresh (36h) switches
-// are served; both are always on in this adapter, so they only report success.
-void AlternateSelect(RegisterRecord& regs) {
-  if (Low(regs.BX) == 0x32 || Low(regs.BX) == 0x36) regs.AX = Word(High(regs.AX), 0x12);
-}
-
 }  // namespace
 
 const VideoState& Video() { return video; }
@@ -209,19 +103,165 @@ CursorShape HardwareCursor() {
   return CursorShape{(start & kCursorOff) == 0 && first <= last, first, last};
 }
 
+// Bit 7 of the mode keeps the page contents, as the BIOS allows.
+void SetVideoMode(std::uint8_t mode_and_keep) {
+  const std::uint8_t mode = mode_and_keep & 0x7F;
+  const TextModeRecord* record = FindMode(mode);
+  if (!record) return;
+  video.mode = mode;
+  PokeByte(kBiosDataSegment, kBdaVideoMode, mode);
+  PokeWord(kBiosDataSegment, kBdaScreenColumns, record->columns);
+  PokeByte(kBiosDataSegment, kBdaLastRow, kLastRow);
+  PokeWord(kBiosDataSegment, kBdaCharHeight, kGlyphRows);
+  if ((mode_and_keep & 0x80) == 0)
+    for (std::uint16_t offset = 0; offset < kTextPageBytes; offset += 2)
+      PokeWord(record->segment, offset, kBlankCell);
+  video.cursor_column = 0;
+  video.cursor_row = 0;
+  std::memcpy(video.font, standard_font.glyphs, sizeof video.font);
+  std::memcpy(video.palette, kDefaultPalette, sizeof video.palette);
+  video.blink = true;
+  video.crtc[kCursorStart] = 0x0D;  // underline on scan lines 13-14 of the 16-line cell
+  video.crtc[kCursorEnd] = 0x0E;
+}
+
+// Page 0 is the only page; the position is stored as given.
+void SetCursorPosition(std::uint8_t page, std::uint8_t row, std::uint8_t column) {
+  if (page != 0) return;
+  video.cursor_row = row;
+  video.cursor_column = column;
+}
+
+CursorPosition GetCursorPosition() {
+  return CursorPosition{video.cursor_row, video.cursor_column, video.crtc[kCursorStart], video.crtc[kCursorEnd]};
+}
+
+void ScrollUp(std::uint8_t lines, std::uint8_t fill_attribute, std::uint8_t top, std::uint8_t left,
+              std::uint8_t bottom_row, std::uint8_t right_column) {
+  const int bottom = std::min<int>(bottom_row, kLastRow);
+  const int right = std::min<int>(right_column, CurrentMode().columns - 1);
+  if (top > bottom || left > right) return;
+  const int height = bottom - top + 1;
+  const int moved = lines == 0 || lines >= height ? height : lines;
+  const std::uint16_t segment = CurrentMode().segment;
+  for (int row = top; row + moved <= bottom; ++row)
+    for (int column = left; column <= right; ++column)
+      PokeWord(segment, CellOffset(column, row), PeekWord(segment, CellOffset(column, row + moved)));
+  FillCells(left, bottom - moved + 1, right, bottom, Word(fill_attribute, ' '));
+}
+
+std::uint16_t ReadCharacterAndAttribute() {
+  const bool on_page = video.cursor_row <= kLastRow && video.cursor_column < CurrentMode().columns;
+  return on_page ? PeekWord(CurrentMode().segment, CellOffset(video.cursor_column, video.cursor_row)) : 0;
+}
+
+VideoModeInfo GetVideoMode() { return VideoModeInfo{video.mode, CurrentMode().columns, 0}; }
+
+void SetPaletteRegister(std::uint8_t reg, std::uint8_t value) {
+  if (reg < std::size(video.palette)) video.palette[reg] = value & 0x3F;
+}
+
+void SetBlink(bool blink) { video.blink = blink; }
+
+void LoadCharacterBitmaps(std::uint8_t block, std::uint8_t bytes_per_char, std::uint16_t count,
+                          std::uint16_t first, std::uint16_t segment, std::uint16_t offset) {
+  if (block != 0) return;
+  for (int i = 0; i < count && first + i < kFontChars; ++i) {
+    std::uint8_t* glyph = video.font[first + i];
+    for (int row = 0; row < kGlyphRows; ++row) {
+      const auto at = static_cast<std::uint16_t>(offset + i * bytes_per_char + row);
+      glyph[row] = row < bytes_per_char ? PeekByte(segment, at) : 0;
+    }
+  }
+}
+
+FontInformation GetFontInformation() {
+  return FontInformation{PeekWord(kBiosDataSegment, kBdaCharHeight), PeekByte(kBiosDataSegment, kBdaLastRow)};
+}
+
+bool AlternateSelect(std::uint8_t function) { return function == 0x32 || function == 0x36; }
+
+void VideoFunction4FFF(std::uint8_t) {}
+
+void TeletypeWrite(std::string_view text, const TeletypeStyle& style) {
+  int column = std::min<int>(video.cursor_column, kScreenColumns - 1);
+  int row = std::min<int>(video.cursor_row, kScreenRows - 1);
+  std::uint8_t* page = TextPage(style.segment);
+  auto next_line = [&] {
+    if (row < kScreenRows - 1) {
+      ++row;
+      return;
+    }
+    std::memmove(page, page + kScreenColumns * 2, (kScreenRows - 1) * kScreenColumns * 2);
+    for (int c = 0; c < kScreenColumns; ++c) {
+      page[((kScreenRows - 1) * kScreenColumns + c) * 2] = ' ';
+      page[((kScreenRows - 1) * kScreenColumns + c) * 2 + 1] = style.attribute;
+    }
+  };
+  for (const char ch : text) {
+    switch (static_cast<std::uint8_t>(ch)) {
+      case kBellCode: RingBell(); continue;
+      case kBackspaceCode: if (column > 0) --column; continue;
+      case kLineFeedCode: next_line(); continue;
+      case kCarriageReturnCode: column = 0; continue;
+      default: break;
+    }
+    std::uint8_t* cell = page + (row * kScreenColumns + column) * 2;
+    cell[0] = static_cast<std::uint8_t>(ch);
+    if (!style.keep_attribute) cell[1] = style.attribute;
+    if (++column == kScreenColumns) {
+      column = 0;
+      next_line();
+    }
+  }
+  SetCursorPosition(0, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
+}
+
+// The registers' side of each service: arguments from the registers, results
+// back into them.
 void VideoBios(RegisterRecord& regs) {
-  switch (High(regs.AX)) {
-    case 0x00: SetMode(regs); break;
-    case 0x02: SetCursorPosition(regs); break;
-    case 0x03: GetCursorPosition(regs); break;
-    case 0x06: ScrollUp(regs); break;
-    case 0x08: ReadCharacterAndAttribute(regs); break;
-    case 0x0E: Teletype(regs); break;
-    case 0x0F: GetMode(regs); break;
-    case 0x10: PaletteFunctions(regs); break;
-    case 0x11: CharacterGenerator(regs); break;
-    case 0x12: AlternateSelect(regs); break;
-    default: break;  // 4Fh (AX=4FFFh) and everything else: accepted, no effect
+  const std::uint8_t ah = High(regs.AX), al = Low(regs.AX);
+  switch (ah) {
+    case 0x00: SetVideoMode(al); break;
+    case 0x02: SetCursorPosition(High(regs.BX), High(regs.DX), Low(regs.DX)); break;
+    case 0x03: {
+      const CursorPosition cursor = GetCursorPosition();
+      regs.DX = Word(cursor.row, cursor.column);
+      regs.CX = Word(cursor.start_line, cursor.end_line);
+      break;
+    }
+    case 0x06: ScrollUp(al, High(regs.BX), High(regs.CX), Low(regs.CX), High(regs.DX), Low(regs.DX)); break;
+    case 0x08: regs.AX = ReadCharacterAndAttribute(); break;
+    case 0x0E: {
+      const char ch = static_cast<char>(al);
+      TeletypeWrite(std::string_view(&ch, 1), TeletypeStyle{CurrentMode().segment, true, 0x07});
+      break;
+    }
+    case 0x0F: {
+      const VideoModeInfo info = GetVideoMode();
+      regs.AX = Word(info.columns, info.mode);
+      regs.BX = Word(info.page, Low(regs.BX));
+      break;
+    }
+    case 0x10:
+      if (al == 0x00) SetPaletteRegister(Low(regs.BX), High(regs.BX));
+      if (al == 0x03) SetBlink(Low(regs.BX) != 0);
+      break;
+    case 0x11:
+      if (al == 0x10) LoadCharacterBitmaps(Low(regs.BX), High(regs.BX), regs.CX, regs.DX, regs.ES, regs.BP);
+      if (al == 0x30) {
+        const FontInformation font = GetFontInformation();
+        regs.CX = font.bytes_per_char;
+        regs.DX = Word(High(regs.DX), font.last_row);
+      }
+      break;
+    case 0x12:
+      if (AlternateSelect(Low(regs.BX))) regs.AX = Word(ah, 0x12);
+      break;
+    case 0x4F:
+      if (al == 0xFF) VideoFunction4FFF(Low(regs.DX));
+      break;
+    default: break;  // everything else: accepted, no effect
   }
 }
 
@@ -229,9 +269,7 @@ void RingBell() { ++video.bells; }
 
 void ResetVideo() {
   video = VideoState{};
-  RegisterRecord regs;
-  regs.AX = 0x0003;
-  SetMode(regs);
+  SetVideoMode(3);
 }
 
 // The only ports of this PC are the CRT controller's index and data ports;

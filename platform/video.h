@@ -5,6 +5,9 @@
 // palette registers, the blink switch, the CRT controller's cursor registers
 // and the BIOS cursor position. Text cells live in memory (memory.h).
 //
+// Each BIOS function is a typed service below; INT 10h (VideoBios) takes its
+// arguments from the registers, calls the service and puts its results back.
+//
 // INT 10h functions served (AH, or AX where noted):
 //   00h set mode: clears the page to blanks in 07h, homes the cursor, loads the
 //       standard font, the default palette, blinking on and the mode's cursor
@@ -14,7 +17,7 @@
 //   06h scroll up (AL lines, 0 = clear; BH fill attribute; CH,CL..DH,DL window)
 //   08h read character and attribute at the cursor (AH attribute, AL char;
 //       0 for a cursor off the page)
-//   0Eh teletype output (only the bell, 07h, is served: counted in `bells`)
+//   0Eh teletype output of AL at the cursor (the cell keeps its attribute)
 //   0Fh get mode (AL mode, AH columns, BH page)
 //   AX=1000h set palette register BL to BH
 //   AX=1003h blink control (BL 0 = bright backgrounds, 1 = blink)
@@ -25,7 +28,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "platform/memory.h"
 #include "platform/registers.h"
 
 namespace tabulon::platform {
@@ -72,6 +77,63 @@ struct CursorShape {
   std::uint8_t first_line, last_line;
 };
 CursorShape HardwareCursor();
+
+// --- The services ------------------------------------------------------------
+
+// 00h: mode 0-3 or 7 (any other number is refused); bit 7 keeps the page.
+void SetVideoMode(std::uint8_t mode);
+// 02h: the BIOS cursor of page 0 (other pages are refused), 0-based, stored as given.
+void SetCursorPosition(std::uint8_t page, std::uint8_t row, std::uint8_t column);
+struct CursorPosition {
+  std::uint8_t row, column;            // 0-based
+  std::uint8_t start_line, end_line;   // the CRT controller's cursor registers
+};
+CursorPosition GetCursorPosition();    // 03h
+// 06h: the window top,left..bottom,right (clipped to the page) moves up
+// `lines` lines, those left at its bottom blank in `fill_attribute`; 0 lines
+// or at least the window's height blanks it all.
+void ScrollUp(std::uint8_t lines, std::uint8_t fill_attribute, std::uint8_t top, std::uint8_t left,
+              std::uint8_t bottom, std::uint8_t right);
+// 08h: the cell at the cursor, attribute * 256 + character; 0 off the page.
+std::uint16_t ReadCharacterAndAttribute();
+struct VideoModeInfo {
+  std::uint8_t mode, columns, page;
+};
+VideoModeInfo GetVideoMode();          // 0Fh
+// AX=1000h: palette register `reg` (0-15; others refused) := the 6-bit value.
+void SetPaletteRegister(std::uint8_t reg, std::uint8_t value);
+// AX=1003h: attribute bit 7 blinks (true) or brightens the background (false).
+void SetBlink(bool blink);
+// AX=1110h: `count` glyphs of `bytes_per_char` bytes from segment:offset into
+// font block 0 from code `first`; rows beyond bytes_per_char are blank, codes
+// beyond 255 and rows beyond 16 are dropped; other blocks are refused.
+void LoadCharacterBitmaps(std::uint8_t block, std::uint8_t bytes_per_char, std::uint16_t count,
+                          std::uint16_t first, std::uint16_t segment, std::uint16_t offset);
+struct FontInformation {
+  std::uint16_t bytes_per_char;
+  std::uint8_t last_row;               // text rows minus one
+};
+FontInformation GetFontInformation();  // AX=1130h, from the BIOS data area
+// AH=12h: alternate-select function `function` (BL); true for 32h and 36h,
+// the only ones served (both switches are always on in this adapter).
+bool AlternateSelect(std::uint8_t function);
+// AX=4FFFh with DL: a vendor function this adapter accepts and ignores.
+void VideoFunction4FFF(std::uint8_t dl);
+
+// The teletype's way of writing: the page it writes, and the attribute of
+// what it writes.
+struct TeletypeStyle {
+  std::uint16_t segment = kColorTextSegment;
+  bool keep_attribute = true;      // characters take their cell's attribute, as the BIOS's own
+  std::uint8_t attribute = 0x07;   // else each character's; always that of the blanks a scroll brings in
+};
+// Teletype output (0Eh) of `text` at the BIOS cursor (brought onto the page
+// first), the cursor following it: after column 80 the next row, carriage
+// return to column 1, line feed to the next row, a line feed or wrap on row
+// 25 scrolls the 80 x 25 page up one row, backspace one column left (not past
+// column 1), the bell rings. The console's line output and the run time's
+// own message both write through it.
+void TeletypeWrite(std::string_view text, const TeletypeStyle& style);
 
 void VideoBios(RegisterRecord& regs);  // INT 10h
 

@@ -8,7 +8,6 @@
 #include "console/text_screen.h"
 #include "console/video_setup.h"
 #include "platform/keyboard.h"
-#include "platform/registers.h"
 #include "toolkit/colors.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/registry.h"
@@ -16,9 +15,6 @@
 namespace tabulon {
 namespace {
 
-inline constexpr std::uint8_t kKeyboardBios = 0x16;
-inline constexpr std::uint16_t kReadKey = 0x0000;       // AH = 00h: AH scan code, AL character
-inline constexpr std::uint16_t kKeyAvailable = 0x0100;  // AH = 01h: ZF clear when a key waits
 inline constexpr int kMaxWidth = 80;
 inline constexpr std::uint8_t kClipboardMenu = 0;
 
@@ -26,25 +22,6 @@ struct Editor {
   int number = 0;
   int p = 1;
 };
-
-struct BiosKey {
-  std::uint8_t scan = 0;
-  std::uint8_t ch = 0;
-};
-
-bool KeyAvailable() {
-  platform::RegisterRecord regs;
-  regs.AX = kKeyAvailable;
-  CallInterrupt(kKeyboardBios, regs);
-  return (regs.Flags & platform::kZeroFlag) == 0;
-}
-
-BiosKey ReadBiosKey() {
-  platform::RegisterRecord regs;
-  regs.AX = kReadKey;
-  CallInterrupt(kKeyboardBios, regs);
-  return BiosKey{platform::High(regs.AX), platform::Low(regs.AX)};
-}
 
 bool OnLine(const LabelRecord& line, int c, int r) {
   return line.y == r && line.x <= c && c < line.x + line.width;
@@ -93,7 +70,7 @@ void ApplyScanCode(Editor& editor, std::uint8_t scan) {
 // False for Enter, which ends the editing without a redraw. A key with a
 // character code from 32 to 127 only inserts, whatever its scan code: a
 // keypad digit with NumLock carries the scan code of Home, End or an arrow.
-bool ApplyKey(Editor& editor, BiosKey key) {
+bool ApplyKey(Editor& editor, platform::BiosKey key) {
   LabelRecord& line = InputLine(editor.number);
   if (key.ch >= 32 && key.ch <= 127) {
     if (line.text.size() < line.width && line.text.Insert(static_cast<std::size_t>(editor.p), key.ch)) {
@@ -162,7 +139,7 @@ bool ApplyMouse(Editor& editor) {
 
 void Edit(Editor& editor) {
   for (;;) {
-    if (KeyAvailable() && !ApplyKey(editor, ReadBiosKey())) return;
+    if (KeyPressed() && !ApplyKey(editor, platform::ReadKey())) return;
     if (!ApplyMouse(editor)) return;
   }
 }

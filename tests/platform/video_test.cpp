@@ -143,6 +143,27 @@ TEST_F(VideoTest, TeletypeCountsBells) {
   EXPECT_EQ(Video().bells, 2u);
 }
 
+// The character lands at the cursor in the cell's own attribute; the last
+// column wraps, and a wrap on the last row scrolls the page with a blank row
+// in 07h.
+TEST_F(VideoTest, TeletypeWritesAtTheCursorInTheCellsAttribute) {
+  PokeCell(78, 24, 0x1E00);
+  PokeCell(0, 1, 0x4F00);
+  Call(0x0200, 0, 0, 0x184E);  // row 24, column 78
+  Call(0x0E41);
+  Call(0x0E42);
+  EXPECT_EQ(CellAt(kColorTextSegment, 78, 23), 0x1E41) << "scrolled up one row";
+  EXPECT_EQ(CellAt(kColorTextSegment, 79, 23), 0x0742);
+  EXPECT_EQ(CellAt(kColorTextSegment, 0, 0), 0x4F00);
+  EXPECT_EQ(CellAt(kColorTextSegment, 0, 24), 0x0720);
+  EXPECT_EQ(Video().cursor_row, 24);
+  EXPECT_EQ(Video().cursor_column, 0);
+  Call(0x0E08);  // backspace stops at column 1
+  Call(0x0E43);
+  EXPECT_EQ(CellAt(kColorTextSegment, 0, 24), 0x0743);
+  EXPECT_EQ(Video().cursor_column, 1);
+}
+
 TEST_F(VideoTest, PaletteAndBlink) {
   Call(0x1000, 0x2606);
   Call(0x1000, 0xFF11);  // overscan register: not a palette register

@@ -1,9 +1,11 @@
 #include "host/terminal_output.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "host/cp437.h"
 #include "host/terminal_escapes.h"
+#include "host/terminal_view.h"
 
 namespace tabulon::host {
 namespace {
@@ -111,14 +113,34 @@ void SendCell(RendererState& s, const TerminalCell& cell, std::string& out) {
   if (s.cursor_x >= s.columns) s.cursor_known = false;  // at the margin: where it stands varies
 }
 
+// The screen cells [first, end) of one axis that the terminal shows.
+int FirstShown(int origin) { return std::max(0, -origin); }
+int EndShown(int origin, int size, int screen) { return std::clamp(size - origin, 0, screen); }
+
+// A character outside ASCII may be drawn from a fallback font wider than a
+// cell, painting into its neighbours; the terminal repaints only the cells
+// it is sent, so where such a character is replaced its neighbours are sent
+// again too.
+bool MayOverhang(char32_t glyph) { return glyph >= 0x80; }
+
 void RenderRow(RendererState& s, const ScreenImage& wanted, int r, std::string& out) {
   const TerminalCell* row = wanted.cells[r];
+  const TerminalCell* shown = s.shown.cells[r];
   const int y = s.origin_y + r;
-  for (int c = 0; c < kScreenColumns; ++c) {
-    if (s.shown_valid && row[c] == s.shown.cells[r][c]) continue;
+  const int first = FirstShown(s.origin_x), end = EndShown(s.origin_x, s.columns, kScreenColumns);
+  bool send[kScreenColumns] = {};
+  for (int c = first; c < end; ++c) {
+    if (s.shown_valid && row[c] == shown[c]) continue;
+    send[c] = true;
+    if (!s.shown_valid || !MayOverhang(shown[c].glyph)) continue;
+    if (c > first) send[c - 1] = true;
+    if (c + 1 < end) send[c + 1] = true;
+  }
+  for (int c = first; c < end; ++c) {
+    if (!send[c]) continue;
     const int x = s.origin_x + c;
     const int gap_start = s.cursor_x - s.origin_x;
-    if (s.cursor_known && s.cursor_y == y && gap_start >= 0 && gap_start < c &&
+    if (s.cursor_known && s.cursor_y == y && gap_start >= first && gap_start < c &&
         CheaperToResend(s, row, gap_start, c, x, y)) {
       for (int i = gap_start; i < c; ++i) SendCell(s, row[i], out);
     }
@@ -128,21 +150,31 @@ void RenderRow(RendererState& s, const ScreenImage& wanted, int r, std::string& 
   }
 }
 
+// The hardware cursor shows only where the terminal shows its cell.
+bool CursorShown(const RendererState& s, const CursorRequest& cursor) {
+  if (!cursor.visible) return false;
+  const int x = s.origin_x + std::clamp(cursor.column, 1, kScreenColumns) - 1;
+  const int y = s.origin_y + std::clamp(cursor.row, 1, kScreenRows) - 1;
+  return x >= 0 && x < s.columns && y >= 0 && y < s.rows;
+}
+
 bool CursorSettled(const RendererState& s, const CursorRequest& cursor) {
-  if (!cursor.visible) return !s.cursor_on;
+  if (!CursorShown(s, cursor)) return !s.cursor_on;
   return s.cursor_on && s.cursor_known && s.cursor_x == s.origin_x + cursor.column - 1 &&
          s.cursor_y == s.origin_y + cursor.row - 1;
 }
 
 bool ScreenSettled(const RendererState& s, const ScreenImage& wanted) {
   if (!s.shown_valid) return false;
-  for (int r = 0; r < kScreenRows; ++r)
-    if (!std::equal(wanted.cells[r], wanted.cells[r] + kScreenColumns, s.shown.cells[r])) return false;
+  const int first = FirstShown(s.origin_x), end = EndShown(s.origin_x, s.columns, kScreenColumns);
+  const int top = FirstShown(s.origin_y), bottom = EndShown(s.origin_y, s.rows, kScreenRows);
+  for (int r = top; r < bottom; ++r)
+    if (!std::equal(wanted.cells[r] + first, wanted.cells[r] + end, s.shown.cells[r] + first)) return false;
   return true;
 }
 
 void PlaceCursor(RendererState& s, const CursorRequest& cursor, std::string& out) {
-  if (!cursor.visible) return;
+  if (!CursorShown(s, cursor)) return;
   const int column = std::clamp(cursor.column, 1, kScreenColumns);
   const int row = std::clamp(cursor.row, 1, kScreenRows);
   AppendMove(s, s.origin_x + column - 1, s.origin_y + row - 1, out);
@@ -173,8 +205,10 @@ void RenderFrame(RendererState& s, const ScreenImage& wanted, const CursorReques
     AppendClearScreen(out);
     s.sgr_known = false;
   }
-  if (!screen_settled)
-    for (int r = 0; r < kScreenRows; ++r) RenderRow(s, wanted, r, out);
+  if (!screen_settled) {
+    const int top = FirstShown(s.origin_y), bottom = EndShown(s.origin_y, s.rows, kScreenRows);
+    for (int r = top; r < bottom; ++r) RenderRow(s, wanted, r, out);
+  }
   s.shown_valid = true;
   PlaceCursor(s, cursor, out);
 }
@@ -188,6 +222,13 @@ void PlaceScreen(RendererState& s, int columns, int rows) {
   s.cursor_known = false;
 }
 
+void MoveScreen(RendererState& s, int origin_x, int origin_y) {
+  if (origin_x == s.origin_x && origin_y == s.origin_y) return;
+  s.origin_x = origin_x;
+  s.origin_y = origin_y;
+  s.shown_valid = false;
+}
+
 namespace {
 
 std::string SizeText(int columns, int rows, const char* between) {
@@ -198,21 +239,40 @@ std::string SizeText(int columns, int rows, const char* between) {
   return text;
 }
 
+// The text in lines of at most `width` characters, broken at blanks; a word
+// longer than a line is cut.
+std::vector<std::string> WrapWords(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines(1);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, std::min(end - at, width));
+    at = end + 1;
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+    if (!lines.back().empty()) lines.back() += ' ';
+    lines.back() += word;
+  }
+  return lines;
+}
+
 }  // namespace
 
 void RenderTooSmall(RendererState& s, int columns, int rows, std::string& out) {
-  // The long notice where it fits, else a short one, cut to the width.
-  std::string notice = "Tabulon needs a terminal of " + SizeText(kScreenColumns, kScreenRows, " x ") +
-                       "; this one is " + SizeText(columns, rows, " x ") + ".";
-  const auto width = static_cast<std::size_t>(std::max(columns, 1));
-  if (notice.size() > width)
-    notice = "Needs " + SizeText(kScreenColumns, kScreenRows, "x") + ", is " + SizeText(columns, rows, "x");
-  if (notice.size() > width) notice.resize(width);
+  const std::string notice = "Tabulon needs a terminal of at least " +
+                             SizeText(kMinViewColumns, kMinViewRows, " x ") + "; this one is " +
+                             SizeText(columns, rows, " x ") +
+                             ". Enlarge the terminal and Tabulon comes back; press Ctrl-C to leave.";
   if (s.cursor_on) AppendDecMode(out, DecMode::kCursorVisible, false);
   AppendResetColors(out);
   AppendClearScreen(out);
-  out += kCsi, out += 'H';
-  out += notice;
+  const std::vector<std::string> lines = WrapWords(notice, static_cast<std::size_t>(std::max(columns, 1)));
+  for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(std::max(rows, 1)); ++i) {
+    out += kCsi;
+    if (i > 0) AppendNumber(static_cast<int>(i) + 1, out);
+    out += 'H';
+    out += lines[i];
+  }
   s.cursor_on = false;
   s.sgr_known = false;
   s.cursor_known = false;

@@ -5,8 +5,11 @@
 // moving the terminal's cursor only where the next changed cell is not where
 // the cursor already stands (or where re-sending the few unchanged cells in
 // between is shorter than the move), and changing colours only when the next
-// cell's differ from the last cell sent, in one SGR sequence. Nothing but the
-// renderer's own escape sequences and printable UTF-8 is ever written.
+// cell's differ from the last cell sent, in one SGR sequence. Where a
+// character outside ASCII is replaced, its two neighbours are sent again as
+// well: a terminal may draw such a character from a wider fallback font that
+// paints into them, and it repaints only the cells it is sent. Nothing but
+// the renderer's own escape sequences and printable UTF-8 is ever written.
 #pragma once
 
 #include <cstdint>
@@ -58,13 +61,21 @@ struct RendererState {
 void RenderFrame(RendererState& state, const ScreenImage& wanted, const CursorRequest& cursor,
                  std::string& out);
 
-// A terminal of columns x rows: the screen centred in it. The next frame
-// clears the terminal and repaints every cell.
+// A terminal of columns x rows: the screen centred in it (at the top-left
+// on an axis where the terminal is smaller). The next frame clears the
+// terminal and repaints every cell.
 void PlaceScreen(RendererState& state, int columns, int rows);
 
-// The one-line notice shown instead of the screen while the terminal is
-// smaller than 80 x 25 (cut to the terminal's width). The next frame after
-// it repaints everything.
+// The screen's top-left cell at terminal cell (origin_x, origin_y), 0-based,
+// negative where a view of a smaller terminal has moved on (terminal_view.h).
+// Frames send only the cells the terminal shows. A change of place repaints
+// everything.
+void MoveScreen(RendererState& state, int origin_x, int origin_y);
+
+// The notice shown instead of the screen while the terminal is too small for
+// any view (terminal_view.h): the sizes, that enlarging the terminal brings
+// the program back and that Ctrl-C leaves, broken into lines of the
+// terminal's width. The next frame after it repaints everything.
 void RenderTooSmall(RendererState& state, int columns, int rows, std::string& out);
 
 // The UTF-8 bytes of a character; anything that is not a printable

@@ -113,19 +113,62 @@ TEST(TerminalOutputTest, TheHardwareCursorIsAnUnderlineAtItsCell) {
   EXPECT_EQ(Frame(state, image, CursorRequest{}), "\x1b[?25l");
 }
 
-TEST(TerminalOutputTest, TooSmallNoticeNamesBothSizes) {
+TEST(TerminalOutputTest, TooSmallNoticeSaysHowToGoOnAndHowToLeave) {
   RendererState state;
-  PlaceScreen(state, 60, 20);
+  PlaceScreen(state, 30, 10);
   std::string out;
-  RenderTooSmall(state, 60, 20, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[HTabulon needs a terminal of 80 x 25; this one is 60 x 20.");
+  RenderTooSmall(state, 30, 10, out);
+  EXPECT_EQ(out,
+            "\x1b[0m\x1b[2J"
+            "\x1b[HTabulon needs a terminal of at"
+            "\x1b[2Hleast 40 x 12; this one is 30"
+            "\x1b[3Hx 10. Enlarge the terminal and"
+            "\x1b[4HTabulon comes back; press"
+            "\x1b[5HCtrl-C to leave.");
   out.clear();
-  RenderTooSmall(state, 20, 5, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[HNeeds 80x25, is 20x5") << "the short form where the long one is too wide";
-  out.clear();
-  RenderTooSmall(state, 8, 5, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[HNeeds 80") << "cut to the width";
+  RenderTooSmall(state, 6, 2, out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[HTabulo\x1b[2Hneeds") << "cut to the width and the height";
   EXPECT_FALSE(state.shown_valid) << "the screen is repainted when it fits again";
+}
+
+// 80 x 24 with the view one row down: screen rows 2-25 on terminal rows
+// 1-24; nothing is sent for row 1, nor its cursor.
+TEST(TerminalOutputTest, AViewSendsOnlyTheCellsTheTerminalShows) {
+  ScreenImage image = Filled(U' ', kWhite, kBlack);
+  RendererState state = Showing(image, 80, 24);
+  MoveScreen(state, 0, -1);
+  const std::string full = Frame(state, image);
+  EXPECT_EQ(full.size(), std::string("\x1b[0m\x1b[2J\x1b[H\x1b[38;2;255;255;255;48;2;0;0;0;25m").size() + 80 * 24 +
+                             std::string("\x1b[2H").size() * 8 + std::string("\x1b[10H").size() * 15)
+      << "a move of the view repaints the rows shown";
+  image.cells[0][5].glyph = U'A';   // screen row 1: out of view
+  image.cells[1][5].glyph = U'B';   // screen row 2: the terminal's first
+  image.cells[24][79].glyph = U'C'; // the last cell
+  EXPECT_EQ(Frame(state, image, CursorRequest{true, 3, 1}), "\x1b[1;6HB\x1b[24;80HC");
+  EXPECT_EQ(Frame(state, image, CursorRequest{true, 3, 1}), "") << "settled: the hidden row is not compared";
+  // Across: 50 columns, the view 30 columns on.
+  RendererState narrow = Showing(image, 50, 25);
+  MoveScreen(narrow, -30, 0);
+  Frame(narrow, image);
+  image.cells[2][29].glyph = U'L';  // out of view
+  image.cells[2][30].glyph = U'M';
+  EXPECT_EQ(Frame(narrow, image), "\x1b[3HM");
+}
+
+// A character outside ASCII that is replaced: its neighbours are sent again
+// (a wider fallback glyph may have painted into them); an ASCII one alone.
+TEST(TerminalOutputTest, ReplacingACharacterOutsideAsciiRepaintsItsNeighbours) {
+  ScreenImage image = Filled(U' ', kWhite, kBlack);
+  image.cells[12][40].glyph = U'\u2302';  // a house, often from a fallback font
+  image.cells[12][70].glyph = U'a';
+  RendererState state = Showing(image);
+  image.cells[12][40].glyph = U'b';
+  image.cells[12][70].glyph = U'c';
+  EXPECT_EQ(Frame(state, image), "\x1b[13;40H b \x1b[71Gc");
+  image.cells[12][0].glyph = U'\u2302';
+  Frame(state, image);
+  image.cells[12][0].glyph = U'd';
+  EXPECT_EQ(Frame(state, image), "\x1b[1Gd ") << "no neighbour left of the first column";
 }
 
 // Pre: bytes is a frame. Fails on any byte that is neither part of an escape

@@ -178,6 +178,7 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, const Prog
   if (AnyArgumentIs(argc, argv, "--version")) return CommandLineAction::kVersion;
   if (info.name && *info.name) plan.options.program_name = info.name;
   if (info.title && *info.title) plan.options.title = info.title;
+  plan.options.key_map = info.key_map;
   ProgramArguments arguments;
   for (int i = 1; i < argc; ++i) {
     const SplitArgument split = Split(argv[i]);
@@ -206,6 +207,7 @@ std::string UsageText(const ProgramInfo& info) {
   for (int i = 0; i < info.option_count; ++i) add(info.options[i]);
   for (const HostOptionRecord& record : kHostOptions) add(record.option);
   text += "\nWithout --script the program runs in the terminal, or with --window in a window.\n";
+  if (info.notes && *info.notes) text += std::string("\n") + info.notes + "\n";
   return text;
 }
 

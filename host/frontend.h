@@ -58,6 +58,8 @@ struct ProgramInfo {
   const ProgramOption* options = nullptr;  // the program's own options
   int option_count = 0;
   ProgramSetup setup = nullptr;   // may be nullptr
+  const KeyMap* key_map = nullptr;  // typed keys worked as clicks (host/typed_keys.h); may be nullptr
+  const char* notes = "";         // --help's closing lines (the keyboard, ...); may be empty
 };
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };

@@ -14,6 +14,7 @@
 namespace tabulon::host {
 
 using ProgramEntry = void (*)();
+struct KeyMap;  // host/typed_keys.h
 
 struct HostOptions {
   std::string program_name = "tabulon";  // for messages
@@ -25,6 +26,7 @@ struct HostOptions {
   bool window = false;           // --window: the SDL2 window host
   int scale = 0;                 // --scale N; 0 = the largest whole factor that fits
   std::string colors;            // --colors truecolor|256; empty: from the environment
+  const KeyMap* key_map = nullptr;  // the program's keyboard map for the interactive hosts; none: keys as keys
 };
 
 // Each returns the process exit status.

@@ -15,8 +15,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/cp437.h"
+#include "host/pc_keys.h"
 #include "host/process.h"
 #include "host/script.h"
+#include "host/terminal_output.h"
+#include "host/typed_keys.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
@@ -49,6 +53,12 @@ constexpr SignalRow kSignals[] = {
 };
 constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 
+// Polls the program may make with nothing new before the host waits for
+// input: several passes of a main loop (the calculator's takes about two
+// dozen), so that what a pass draws after the last event, such as the key
+// under the pointer lit at the start, is on the screen before the host sleeps.
+constexpr int kSettlePolls = 256;
+
 struct RunState {
   const HostAdapter* adapter = nullptr;
   int wake[2] = {-1, -1};  // read end, write end; kept open across runs
@@ -56,6 +66,9 @@ struct RunState {
   void (*abandon)(int) = nullptr;  // the adapter's, read by the handler
   struct sigaction saved[kSignalCount] = {};
   bool taken[kSignalCount] = {};
+  const KeyMap* key_map = nullptr;  // the program's, in an interactive run
+  TypedKeys typed;
+  int quiet_polls = 0;  // pump calls in a row that found nothing new, up to kSettlePolls
 };
 RunState run;
 
@@ -103,7 +116,22 @@ void GiveSignalsBack() {
   run.abandon = nullptr;
 }
 
-void Pump(bool may_block) { run.adapter->wait(may_block); }
+// Typed keys are worked one click at a time whenever the queue runs dry;
+// otherwise the adapter presents and takes input, and may wait only once the
+// program has settled.
+void Pump(bool may_block) {
+  if (run.key_map && WorkTypedKeys(run.typed, *run.key_map)) {
+    run.quiet_polls = 0;
+    run.adapter->wait(false);
+    return;
+  }
+  run.adapter->wait(may_block && run.quiet_polls >= kSettlePolls);
+  if (platform::PendingInputCount() > 0) {
+    run.quiet_polls = 0;
+  } else if (run.quiet_polls < kSettlePolls) {
+    ++run.quiet_polls;
+  }
+}
 
 int Refuse(const HostOptions& options, const std::string& message) {
   ReportError(options.program_name, message);
@@ -162,6 +190,9 @@ int RunHost(const HostAdapter& adapter, ProgramEntry program, const HostOptions&
   PrepareMachine(options);
   if (!OpenWakePipe(error)) return refuse(error);
   run.adapter = &adapter;
+  run.key_map = start.scripted || adapter.kind == kHeadlessHost ? nullptr : options.key_map;
+  run.typed = TypedKeys{};
+  run.quiet_polls = 0;
   TakeSignals(adapter);
   if (adapter.open && !adapter.open(options, start, error)) {
     GiveSignalsBack();
@@ -171,6 +202,7 @@ int RunHost(const HostAdapter& adapter, ProgramEntry program, const HostOptions&
   const int status = platform::RunProgram(program);
   platform::SetInputPump(nullptr);
   if (adapter.close) adapter.close();
+  run.key_map = nullptr;
   const int exit_status = FinishRun(start, options, status);  // a closed pipe may fail the end text too
   GiveSignalsBack();
   return exit_status;
@@ -200,6 +232,31 @@ void EndHostAs(int signal_number) {
 int HostEndSignal() { return run.end_signal; }
 bool HostEndRequested() { return platform::ProgramEndRequested(); }
 
-void DeliverHostKey(std::uint8_t scan, std::uint8_t ch) { platform::PostKey(scan, ch); }
+void DeliverHostKey(std::uint8_t scan, std::uint8_t ch) {
+  if (run.key_map) {
+    TypeKey(run.typed, scan, ch);
+  } else {
+    platform::PostKey(scan, ch);
+  }
+}
+
+void DeliverHostPointer(int column, int row) {
+  platform::PostPointerAt(column, row);
+  NotePersonPointer(run.typed, column, row);
+}
+
+bool HostTypesKeys() { return run.key_map != nullptr; }
+
+void DeliverHostCharacter(char32_t code_point) {
+  std::uint8_t scan = 0, ch = 0;
+  if (code_point >= 0x20 && KeyFromCodePoint(code_point, scan, ch)) DeliverHostKey(scan, ch);
+}
+
+std::string HostCopyText() {
+  if (!run.key_map || !run.key_map->copy_text) return {};
+  std::string text;
+  for (char c : run.key_map->copy_text()) AppendGlyph(Cp437ToUnicode(static_cast<std::uint8_t>(c)), text);
+  return text;
+}
 
 }  // namespace tabulon::host

@@ -48,8 +48,16 @@
 //     async-signal-safe calls, and it leaves the process (_exit).
 //   - Keys: every interactive host hands its keys, as the PC's (scan code,
 //     character) pairs, to DeliverHostKey, the one place where a program's key
-//     map can take them over before they reach the program. Pointer and
-//     buttons go straight to platform::PostPointerAt / PostButtonDown / Up.
+//     map (options.key_map, host/typed_keys.h) takes them over: each typed
+//     key is then worked as a click on its on-screen key, one click whenever
+//     the queue runs dry, and the program sees only the mouse. The person's
+//     pointer goes to DeliverHostPointer (where the pointer returns to after
+//     such clicks), buttons straight to platform::PostButtonDown / Up. A
+//     pasted text goes character by character to DeliverHostCharacter; a copy
+//     command takes HostCopyText.
+//   - Waiting: the run core lets `wait` block only once the program has
+//     polled a few hundred times without anything new (a whole pass of its
+//     main loop has drawn what the last event changed, the start included).
 #pragma once
 
 #include <cstdint>
@@ -112,7 +120,18 @@ int HostEndSignal();
 bool HostEndRequested();
 
 // A key struck in an interactive host, as the PC's keyboard gives it: into
-// the program's input.
+// the program's input, or with a key map a click on its key (none for a key
+// without a meaning).
 void DeliverHostKey(std::uint8_t scan, std::uint8_t ch);
+// The person's pointer over the cell at column, row (1-based).
+void DeliverHostPointer(int column, int row);
+// True while typed keys are worked through a key map.
+bool HostTypesKeys();
+// One character of a pasted text: typed as its key when it has one;
+// control characters and characters without a PC key are dropped.
+void DeliverHostCharacter(char32_t code_point);
+// What a copy command puts on the clipboard, in UTF-8: the key map's copy
+// text (the calculator's display number); empty without one.
+std::string HostCopyText();
 
 }  // namespace tabulon::host

@@ -1,6 +1,7 @@
 #include "host/terminal_bridge.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include "host/cp437.h"
 #include "host/run_core.h"
@@ -23,9 +24,9 @@ void AppendBells(TerminalBridge& bridge, std::string& out) {
 
 void PostMouse(TerminalBridge& bridge, const TerminalEvent& event) {
   if (bridge.too_small) return;  // no screen to point at
-  const int column = std::clamp(event.column - bridge.renderer.origin_x, 1, kScreenColumns);
-  const int row = std::clamp(event.row - bridge.renderer.origin_y, 1, kScreenRows);
-  if (column != bridge.last_column || row != bridge.last_row) platform::PostPointerAt(column, row);
+  int column = 1, row = 1;
+  ScreenCellAt(bridge.view, event.column, event.row, column, row);
+  if (column != bridge.last_column || row != bridge.last_row) DeliverHostPointer(column, row);
   bridge.last_column = column;
   bridge.last_row = row;
   for (std::uint8_t bit : {kButtonLeft, kButtonRight, kButtonMiddle}) {
@@ -44,7 +45,25 @@ void PostText(char32_t code_point) {
   }
 }
 
+// Ctrl-C as the terminal sends it (03h).
+bool IsInterruptKey(const TerminalEvent& event) {
+  return event.kind == TerminalEvent::Kind::kKey && event.ch == 0x03 && !event.pasted;
+}
+
+// A paste is text: its printable characters only.
+bool IsPastedControl(const TerminalEvent& event) {
+  return event.pasted && event.kind == TerminalEvent::Kind::kKey && (event.ch < 0x20 || event.ch == 0x7F);
+}
+
 }  // namespace
+
+void PlaceTerminal(TerminalBridge& bridge, int columns, int rows, std::string& out) {
+  PlaceView(bridge.view, columns, rows);
+  bridge.too_small = !bridge.view.shows;
+  PlaceScreen(bridge.renderer, columns, rows);
+  MoveScreen(bridge.renderer, bridge.view.x.origin, bridge.view.y.origin);
+  if (bridge.too_small) RenderTooSmall(bridge.renderer, columns, rows, out);
+}
 
 void BuildFrame(TerminalBridge& bridge, std::string& out) {
   CaptureScreen(bridge.screen);
@@ -57,11 +76,16 @@ void BuildFrame(TerminalBridge& bridge, std::string& out) {
   cursor.column = bridge.screen.cursor_column + 1;
   cursor.row = bridge.screen.cursor_row + 1;
   AppendBells(bridge, out);
-  if (!bridge.too_small) RenderFrame(bridge.renderer, bridge.image, cursor, out);
+  if (bridge.too_small) return;
+  if (FollowPointer(bridge.view, source.pointer_column, source.pointer_row))
+    MoveScreen(bridge.renderer, bridge.view.x.origin, bridge.view.y.origin);
+  RenderFrame(bridge.renderer, bridge.image, cursor, out);
 }
 
 void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>& events) {
   for (const TerminalEvent& event : events) {
+    if (IsInterruptKey(event)) EndHostAs(SIGINT);
+    if (IsInterruptKey(event) || IsPastedControl(event)) continue;
     if (event.kind == TerminalEvent::Kind::kMouse) PostMouse(bridge, event);
     if (event.kind == TerminalEvent::Kind::kText) PostText(event.code_point);
     if (event.kind == TerminalEvent::Kind::kKey) DeliverHostKey(event.scan, event.ch);

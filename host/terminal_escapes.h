@@ -17,6 +17,7 @@ enum class DecMode : int {
   kMouseAnyEvent = 1003,    // and all motion (the hover highlight needs it)
   kMouseSgr = 1006,         // reports as CSI < b ; x ; y M/m, any coordinate
   kAlternateScreen = 1049,  // the alternate screen, the cursor saved and restored
+  kBracketedPaste = 2004,   // a paste comes between CSI 200 ~ and CSI 201 ~
 };
 
 // DECSCUSR ("CSI n SP q") cursor styles.

@@ -74,10 +74,8 @@ void ReadTerminalSize() {
     host.columns = size.ws_col;
     host.rows = size.ws_row;
   }
-  host.bridge.too_small = host.columns < kScreenColumns || host.rows < kScreenRows;
-  PlaceScreen(host.bridge.renderer, host.columns, host.rows);
   host.frame.clear();
-  if (host.bridge.too_small) RenderTooSmall(host.bridge.renderer, host.columns, host.rows, host.frame);
+  PlaceTerminal(host.bridge, host.columns, host.rows, host.frame);
   WriteOut(host.frame);
 }
 

@@ -116,8 +116,9 @@ void PrepareTeardown() {
   }
 }
 
-// Raw mode: bytes as they come, no echo, no signals from the keyboard (Ctrl-C
-// is a key for the program), no translation of input or output.
+// Raw mode: bytes as they come, no echo, no signals from the keyboard (the
+// host reads Ctrl-C itself, terminal_bridge.h), no translation of input or
+// output.
 bool EnterRawMode(std::string& error) {
   if (::tcgetattr(session.input_fd, &session.saved_modes) != 0) {
     error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
@@ -150,12 +151,14 @@ std::string SessionSetupBytes() {
   AppendDecMode(out, DecMode::kMouseButtonEvent, true);
   AppendDecMode(out, DecMode::kMouseAnyEvent, true);
   AppendDecMode(out, DecMode::kMouseSgr, true);
+  AppendDecMode(out, DecMode::kBracketedPaste, true);
   return out;
 }
 
 std::string SessionTeardownBytes(bool cursor_shape_set) {
   std::string out;
   AppendResetColors(out);  // the terminal's own colours
+  AppendDecMode(out, DecMode::kBracketedPaste, false);
   AppendDecMode(out, DecMode::kMouseSgr, false);
   AppendDecMode(out, DecMode::kMouseAnyEvent, false);
   AppendDecMode(out, DecMode::kMouseButtonEvent, false);

@@ -4,14 +4,6 @@
 #include "platform/mouse.h"
 
 namespace tabulon::host {
-namespace {
-
-// The cell of a driver position (the hosts post only cells).
-void PostPointerAtUnits(std::uint16_t x, std::uint16_t y) {
-  platform::PostPointerAt(x / platform::kUnitsPerCell + 1, y / platform::kUnitsPerCell + 1);
-}
-
-}  // namespace
 
 void TypeKey(TypedKeys& keys, std::uint8_t scan, std::uint8_t ch) {
   if (keys.waiting.size() < kMaxWaitingKeys) keys.waiting.push_back({scan, ch});
@@ -26,8 +18,8 @@ bool WorkTypedKeys(TypedKeys& keys, const KeyMap& map) {
     int column = 0, row = 0;
     if (!map.locate || !map.locate(key.scan, key.ch, column, row)) continue;
     if (!keys.away) {
-      keys.home_x = platform::Mouse().x;
-      keys.home_y = platform::Mouse().y;
+      keys.home_column = platform::PointerColumn();
+      keys.home_row = platform::PointerRow();
       keys.away = true;
     }
     platform::PostPointerAt(column, row);
@@ -37,13 +29,13 @@ bool WorkTypedKeys(TypedKeys& keys, const KeyMap& map) {
   }
   if (!keys.away) return false;
   keys.away = false;
-  PostPointerAtUnits(keys.home_x, keys.home_y);
+  platform::PostPointerAt(keys.home_column, keys.home_row);
   return true;
 }
 
-void NotePersonPointer(TypedKeys& keys, std::uint16_t x, std::uint16_t y) {
-  keys.home_x = x;
-  keys.home_y = y;
+void NotePersonPointer(TypedKeys& keys, int column, int row) {
+  keys.home_column = column;
+  keys.home_row = row;
 }
 
 }  // namespace tabulon::host

@@ -36,8 +36,8 @@ struct TypedKeys {
     std::uint8_t scan, ch;
   };
   std::deque<Key> waiting;
-  bool away = false;  // the pointer stands on a key; home_x, home_y is where it goes back
-  std::uint16_t home_x = 0, home_y = 0;  // driver units
+  bool away = false;  // the pointer stands on a key; home is where it goes back
+  int home_column = 1, home_row = 1;
 };
 
 void TypeKey(TypedKeys& keys, std::uint8_t scan, std::uint8_t ch);
@@ -48,8 +48,8 @@ bool KeysWaiting(const TypedKeys& keys);
 // dropped), or, with none left, the move back. True when it posted anything.
 bool WorkTypedKeys(TypedKeys& keys, const KeyMap& map);
 
-// The person moved the pointer (driver units) while keys were worked: that
-// is where it goes back to.
-void NotePersonPointer(TypedKeys& keys, std::uint16_t x, std::uint16_t y);
+// The person moved the pointer to this cell (1-based) while keys were
+// worked: that is where it goes back to.
+void NotePersonPointer(TypedKeys& keys, int column, int row);
 
 }  // namespace tabulon::host

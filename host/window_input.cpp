@@ -95,7 +95,29 @@ bool PostText(const SDL_TextInputEvent& text_event, WindowInput& input) {
   return posted;
 }
 
+// With a key map Ctrl+C copies the program's copy text to the clipboard and
+// Ctrl+V types the clipboard's text key by key; without one both are keys.
+bool ClipboardCommand(const SDL_KeyboardEvent& key, WindowInput& input, bool& posted) {
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) && !(key.keysym.mod & KMOD_ALT);
+  if (!ctrl || !HostTypesKeys() || (key.keysym.sym != SDLK_c && key.keysym.sym != SDLK_v)) return false;
+  posted = false;
+  if (key.keysym.sym == SDLK_c) {
+    const std::string text = HostCopyText();
+    if (!text.empty()) SDL_SetClipboardText(text.c_str());
+    return true;
+  }
+  char* pasted = SDL_GetClipboardText();
+  const std::string_view text = pasted ? pasted : "";
+  FlushWindowInput(input);
+  for (std::size_t i = 0; i < text.size();) DeliverHostCharacter(NextCodePoint(text, i));
+  posted = !text.empty();
+  SDL_free(pasted);
+  return true;
+}
+
 bool PostKeyDown(const SDL_KeyboardEvent& key, WindowInput& input) {
+  bool posted = false;
+  if (ClipboardCommand(key, input, posted)) return posted;
   std::uint8_t scan = 0, ch = 0;
   if (!KeyFromSdlKey(key.keysym.sym, key.keysym.mod, scan, ch)) return false;
   return PostKey(scan, ch, input);
@@ -132,7 +154,7 @@ bool FlushWindowInput(WindowInput& input) {
   if (input.pending_column == input.column && input.pending_row == input.row) return false;
   input.column = input.pending_column;
   input.row = input.pending_row;
-  platform::PostPointerAt(input.column + 1, input.row + 1);
+  DeliverHostPointer(input.column + 1, input.row + 1);
   return true;
 }
 

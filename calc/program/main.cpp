@@ -3,8 +3,10 @@
 #include <string>
 
 #include "calc/program/calculator.h"
+#include "calc/program/key_map.h"
 #include "calc/program/key_script.h"
 #include "host/frontend.h"
+#include "host/typed_keys.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ constexpr ProgramOption kOptions[] = {
     {"--keys", "SEQ", "click the keys of SEQ (blank-separated, e.g. \"12.5 x 4 =\") and print the display"},  // 0
     {"--trace", nullptr, "with --keys: print the display after every key"},                                    // 1
 };
+
+// The keyboard in the terminal and the window: each key a click on its key.
+const tabulon::host::KeyMap kKeyMap{tabulon::CalculatorKeyCentre, tabulon::DisplayNumberText};
 
 bool SetUpKeys(const ProgramArguments& arguments, LaunchPlan& plan, std::string& error) {
   const std::string* keys = arguments.Value("--keys");
@@ -48,5 +53,7 @@ int main(int argc, char** argv) {
   info.options = kOptions;
   info.option_count = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));
   info.setup = SetUpKeys;
+  info.key_map = &kKeyMap;
+  info.notes = tabulon::kKeyboardHelp;
   return tabulon::host::HostMain(argc, argv, info);
 }

@@ -361,11 +361,15 @@ TEST_F(TerminalEndToEndTest, MouseReportsReachTheProgramInOrder) {
 TEST_F(TerminalEndToEndTest, KeysArriveWithTheirScanCodes) {
   PtyTerminal terminal;
   StartDrawn(terminal);
-  terminal.Send("\r\x1b[Ax\x03\x1b[3~\x1bOP\x1b[99~");
+  terminal.Send("\r\x1b[Ax\x04\x1b[3~\x1bOP\x1b[99~");
   terminal.Send("\x1b[");  // a sequence split across two writes
   terminal.Pump(50);
   terminal.Send("B");
-  EXPECT_TRUE(terminal.WaitForText(7, "28/13 72/0 45/120 46/3 83/0 59/0 80/0")) << terminal.Row(7);
+  EXPECT_TRUE(terminal.WaitForText(7, "28/13 72/0 45/120 32/4 83/0 59/0 80/0")) << terminal.Row(7);
+  // A paste: its characters as keys, its control keys dropped.
+  terminal.Send("\x1b[200~x\ry\x03\x1b[201~");
+  EXPECT_TRUE(terminal.WaitForText(7, "80/0 45/120 21/121")) << terminal.Row(7);
+  EXPECT_TRUE(terminal.altscreen) << "Ctrl-C in a paste ends nothing";
 }
 
 TEST_F(TerminalEndToEndTest, ResizeCentresAgainAndATooSmallTerminalShowsANotice) {
@@ -374,7 +378,10 @@ TEST_F(TerminalEndToEndTest, ResizeCentresAgainAndATooSmallTerminalShowsANotice)
   terminal.Send(Click(20, 10));
   ASSERT_TRUE(terminal.WaitForText(6, "left 10,8"));
   terminal.Resize(60, 20);
-  EXPECT_TRUE(terminal.WaitForText(0, "Tabulon needs a terminal of 80 x 25; this one is 60 x 20."));
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Row(0) == "Terminal test"; })) << "a view from the top-left";
+  terminal.Resize(30, 10);
+  EXPECT_TRUE(terminal.WaitForText(0, "Tabulon needs a terminal of at"));
+  EXPECT_EQ(terminal.Row(1), "least 40 x 12; this one is 30");
   terminal.Resize(90, 28);
   ASSERT_TRUE(terminal.WaitForText(1, "Terminal test"));
   EXPECT_EQ(terminal.Row(1).find("Terminal test"), 5u) << "centred: 5 columns left of it";
@@ -542,6 +549,11 @@ class CalculatorInTerminalTest : public TerminalEndToEndTest {
     const int column = at.col + 1 + static_cast<int>(label.size()) / 2, row = at.row + 1;
     terminal.Send(Sgr(button, column, row) + Sgr(button, column, row, true));
   }
+  // The terminal reads a frame in pieces: the display can show before the
+  // rows below it have arrived.
+  void WaitForWholeWindow(PtyTerminal& terminal) {
+    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Find("Use vivid colors").row >= 0; })) << terminal.Output();
+  }
   void TearDown() override {
     ::unlink((directory_ + "/DISPLAY.SWP").c_str());
     TerminalEndToEndTest::TearDown();
@@ -560,6 +572,7 @@ TEST_F(CalculatorInTerminalTest, DigitsByMouseThenTheOffKey) {
   StartCalculator(terminal);
   ASSERT_TRUE(terminal.WaitForText(2, "Tabulon")) << terminal.Output();
   ASSERT_TRUE(terminal.WaitForText(4, "0."));
+  WaitForWholeWindow(terminal);
   EXPECT_NE(terminal.Row(7).find("\u221A"), std::string::npos) << "the square-root key's radical sign";
   EXPECT_NE(terminal.Row(16).find("x\u00B2"), std::string::npos) << "the square key's raised 2";
   EXPECT_TRUE(Exists("DISPLAY.SWP"));
@@ -591,6 +604,7 @@ TEST_F(CalculatorInTerminalTest, EndingSignalsInTheMiddleOfAnOperation) {
     PtyTerminal terminal;
     StartCalculator(terminal);
     ASSERT_TRUE(terminal.WaitForText(4, "0."));
+    WaitForWholeWindow(terminal);
     if (c.during == During::kMenu || c.during == During::kInfoBox) {
       terminal.Send(Sgr(2, 40, 20) + Sgr(2, 40, 20, true));
       ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Find("Shut Program").row >= 0; }));
@@ -614,6 +628,98 @@ TEST_F(CalculatorInTerminalTest, EndingSignalsInTheMiddleOfAnOperation) {
     EXPECT_EQ(terminal.WaitExit(), 128 + c.signal_number);
     ExpectRestored(terminal);
   }
+}
+
+// Typed keys work the calculator's keys as clicks; the pointer goes back
+// where it was; a paste is typed key by key without its control keys; and
+// Ctrl-C ends the program through its normal end as SIGINT does.
+TEST_F(CalculatorInTerminalTest, TheKeyboardWorksTheKeysAndCtrlCEnds) {
+  PtyTerminal terminal;
+  StartCalculator(terminal);  // 100 x 30: the screen at column 10, row 2 (0-based)
+  ASSERT_TRUE(terminal.WaitForText(4, "0."));
+  // The pointer on the window body at 16,6, on no key: that cell in other
+  // colours than the body's cell above it.
+  const auto pointer_on = [&](int column) {
+    return !SameRgb(terminal.Rgb(terminal.Cell(2 + 5, 10 + column - 1).bg),
+                    terminal.Rgb(terminal.Cell(2 + 4, 10 + column - 1).bg));
+  };
+  terminal.Send(Sgr(35, 10 + 16, 2 + 6));
+  ASSERT_TRUE(terminal.WaitFor([&] { return pointer_on(16); }));
+  terminal.Send("12.5+3=");
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 15.5") != std::string::npos; })) << terminal.Row(4);
+  terminal.Send("x2q");  // times, 2 squared
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 4.") != std::string::npos; })) << terminal.Row(4);
+  terminal.Send("\x10");  // Ctrl+P: M+
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" M ") != std::string::npos; })) << terminal.Row(4);
+  terminal.Send("\x1b[3~\x1b");  // Delete (CE), then Esc (C) alone
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 0.") != std::string::npos; })) << terminal.Row(4);
+  EXPECT_TRUE(terminal.WaitFor([&] { return pointer_on(16); })) << "the pointer is back on its cell";
+  terminal.Send(Sgr(35, 10 + 17, 2 + 6));
+  EXPECT_TRUE(terminal.WaitFor([&] { return pointer_on(17) && !pointer_on(16); })) << "and moves on with the mouse";
+  terminal.Send("\x1b[200~7*6=\x03\r\x1b[201~");
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 42.") != std::string::npos; })) << terminal.Row(4);
+  EXPECT_TRUE(terminal.altscreen) << "Ctrl-C in a paste ends nothing";
+  terminal.Send("\x03");
+  EXPECT_EQ(terminal.WaitExit(), 128 + SIGINT);
+  ExpectRestored(terminal);
+}
+
+// The key under the pointer at the start (1/x at the screen's centre) is lit
+// before any input arrives.
+TEST_F(CalculatorInTerminalTest, TheKeyUnderThePointerIsLitAtTheStart) {
+  PtyTerminal terminal;
+  StartCalculator(terminal);
+  ASSERT_TRUE(terminal.WaitForText(4, "0."));
+  const auto lit = [&] {  // the top rows of 1/x (screen row 11) and % (row 8), column 38
+    return !SameRgb(terminal.Rgb(terminal.Cell(2 + 10, 10 + 37).bg), terminal.Rgb(terminal.Cell(2 + 7, 10 + 37).bg));
+  };
+  EXPECT_TRUE(terminal.WaitFor(lit)) << "1/x is drawn in the hot colours";
+  terminal.Send("\x03");
+  EXPECT_EQ(terminal.WaitExit(), 128 + SIGINT);
+}
+
+// 80 x 24: the calculator is all there from the top; the pointer on the last
+// row brings row 25 into view, on the first row the view goes back, and
+// clicks land through the view.
+TEST_F(CalculatorInTerminalTest, An80By24TerminalShowsAViewThatFollowsThePointer) {
+  PtyTerminal terminal;
+  Launch launch;
+  launch.program = TABULON_PROGRAM;
+  launch.columns = 80, launch.rows = 24;
+  terminal.Start(launch, directory_);
+  ASSERT_TRUE(terminal.WaitForText(2, "0.")) << terminal.Output();
+  WaitForWholeWindow(terminal);
+  EXPECT_EQ(terminal.Row(0).rfind("Tabulon", 0), 0u) << terminal.Row(0);
+  EXPECT_EQ(terminal.Find("Use vivid colors").row, 18);
+  terminal.Send(Sgr(35, 60, 24));
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Find("Use vivid colors").row == 17; })) << "one row down";
+  EXPECT_EQ(terminal.Find("Tabulon").row, -1) << "the title row out of view";
+  ClickText(terminal, "7");
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(1).find(" 7.") != std::string::npos; })) << terminal.Row(1);
+  terminal.Send(Sgr(35, 60, 1));
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(0).rfind("Tabulon", 0) == 0; })) << "back at the top";
+  terminal.Resize(90, 28);
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Find("Tabulon").row == 1 && terminal.Find("Tabulon").col == 5; }))
+      << "the whole screen centred again";
+  terminal.Send("\x03");
+  EXPECT_EQ(terminal.WaitExit(), 128 + SIGINT);
+  ExpectRestored(terminal);
+}
+
+// Below 40 x 12: the notice, and Ctrl-C still ends the program normally.
+TEST_F(CalculatorInTerminalTest, ATerminalTooSmallForAViewShowsTheNoticeAndCtrlCLeaves) {
+  PtyTerminal terminal;
+  Launch launch;
+  launch.program = TABULON_PROGRAM;
+  launch.columns = 30, launch.rows = 10;
+  terminal.Start(launch, directory_);
+  ASSERT_TRUE(terminal.WaitForText(0, "Tabulon needs a terminal of at")) << terminal.Output();
+  EXPECT_EQ(terminal.Row(2), "x 10. Enlarge the terminal and");
+  EXPECT_EQ(terminal.Row(4), "Ctrl-C to leave.");
+  ASSERT_TRUE(terminal.WaitFor([&] { return Exists("DISPLAY.SWP"); })) << "the calculator runs behind the notice";
+  terminal.Send("\x03");
+  EXPECT_EQ(terminal.WaitExit(), 128 + SIGINT);
+  ExpectRestored(terminal);
 }
 
 TEST_F(CalculatorInTerminalTest, AFaultReportStaysReadable) {

@@ -48,10 +48,12 @@ TEST(TerminalOutputTest, SetupAndTeardownBytes) {
       "\x1b[?1000h"  // mouse: presses and releases
       "\x1b[?1002h"  //   and motion with a button held
       "\x1b[?1003h"  //   and every motion (hover)
-      "\x1b[?1006h"; //   as SGR reports (no coordinate limit)
+      "\x1b[?1006h"  //   as SGR reports (no coordinate limit)
+      "\x1b[?2004h"; // a paste comes bracketed
   EXPECT_EQ(SessionSetupBytes(), setup);
   const std::string teardown =
       "\x1b[0m"      // the terminal's own colours
+      "\x1b[?2004l"  // pastes unbracketed again
       "\x1b[?1006l"  // the mouse modes off, in the reverse order
       "\x1b[?1003l"
       "\x1b[?1002l"
@@ -62,7 +64,7 @@ TEST(TerminalOutputTest, SetupAndTeardownBytes) {
   EXPECT_EQ(SessionTeardownBytes(false), teardown);
   // After the program has shown its cursor, the terminal's own shape returns.
   EXPECT_EQ(SessionTeardownBytes(true),
-            "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?7h"
+            "\x1b[0m\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?7h"
             "\x1b[0 q"     // DECSCUSR 0: the default cursor shape
             "\x1b[?25h\x1b[?1049l");
 }

@@ -52,14 +52,8 @@ class TypedKeysTest : public ::testing::Test {
     platform::ResetMachine();
     platform::SetHoldPolls(1);
     key_column = 10, key_row = 5;
-    platform::PostInput(Move(30, 12));  // the person's pointer
+    platform::PostPointerAt(30, 12);  // the person's pointer
     Drain();
-  }
-  static platform::InputEvent Move(int column, int row) {
-    platform::InputEvent e;
-    e.x = static_cast<std::uint16_t>((column - 1) * 8);
-    e.y = static_cast<std::uint16_t>((row - 1) * 8);
-    return e;
   }
   TypedKeys keys;
 };
@@ -92,8 +86,8 @@ TEST_F(TypedKeysTest, KeysWithoutAMeaningAreDroppedAndEachKeyIsFoundWhenItsTurnC
   ASSERT_TRUE(WorkTypedKeys(keys, kMap));
   EXPECT_TRUE(Saw(Drain(), {40, 20, 1}));
   // The person moved meanwhile: the pointer goes back there.
-  platform::PostInput(Move(3, 4));
-  NotePersonPointer(keys, 2 * 8, 3 * 8);
+  platform::PostPointerAt(3, 4);
+  NotePersonPointer(keys, 3, 4);
   Drain();
   ASSERT_TRUE(WorkTypedKeys(keys, kMap));
   EXPECT_EQ(Drain().back().column, 3);

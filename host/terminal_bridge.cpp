@@ -77,7 +77,7 @@ void BuildFrame(TerminalBridge& bridge, std::string& out) {
   cursor.row = bridge.screen.cursor_row + 1;
   AppendBells(bridge, out);
   if (bridge.too_small) return;
-  if (FollowPointer(bridge.view, source.pointer_column, source.pointer_row))
+  if (FollowPointer(bridge.view, bridge.screen.pointer_column, bridge.screen.pointer_row))
     MoveScreen(bridge.renderer, bridge.view.x.origin, bridge.view.y.origin);
   RenderFrame(bridge.renderer, bridge.image, cursor, out);
 }

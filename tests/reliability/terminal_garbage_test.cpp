@@ -21,12 +21,16 @@
 namespace tabulon::reliability {
 namespace {
 
+// Ctrl-C (03h) is no garbage: it is the terminal host's key to leave, sent
+// as 04h instead.
+char NotCtrlC(int byte) { return static_cast<char>(byte == 0x03 ? 0x04 : byte); }
+
 std::string Garbage(Random& random) {
   std::string bytes;
   switch (random.Below(8)) {
     case 0:
     case 1:
-      for (int n = 1 + random.Below(64); n > 0; --n) bytes += static_cast<char>(random.Below(256));
+      for (int n = 1 + random.Below(64); n > 0; --n) bytes += NotCtrlC(random.Below(256));
       break;
     case 2:
     case 3:
@@ -34,13 +38,13 @@ std::string Garbage(Random& random) {
       break;
     case 4:
       bytes = "\x1b[M";
-      for (int n = 0; n < 3; ++n) bytes += static_cast<char>(random.Below(256));
+      for (int n = 0; n < 3; ++n) bytes += NotCtrlC(random.Below(256));
       break;
     case 5:
       bytes = std::string("\x1b[<") + std::to_string(random.Below(100)) + ";" + std::string(random.Below(80), '9');
       break;
     case 6: bytes = "\x1b[" + std::string(random.Below(200), ';') + "~"; break;
-    default: bytes = std::string(1, "\x1b\x03\x7f\r\t\x1aO["[random.Below(8)]); break;
+    default: bytes = std::string(1, "\x1b\x04\x7f\r\t\x1aO["[random.Below(8)]); break;
   }
   return bytes;
 }
@@ -65,8 +69,11 @@ TEST(TerminalGarbage, BadInputAndResizesNeverBreakTheProgramOrTheTerminal) {
     if (ended_itself) {
       EXPECT_EQ(run.status(), 0) << "an end of its own is a normal end";
     } else {
+      // Typed keys the storm held may still be worked as clicks, and one can
+      // reach the off key or the menu's "Shut Program" before the signal.
       run.Resize(100, 30);
-      EXPECT_EQ(run.SignalAndWait(SIGTERM), 128 + SIGTERM);
+      const int status = run.SignalAndWait(SIGTERM);
+      EXPECT_TRUE(status == 128 + SIGTERM || status == 0) << "a normal end, by the signal or its own: " << status;
     }
     EXPECT_TRUE(run.ModesRestored());
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.path() / "DISPLAY.SWP")));

@@ -488,6 +488,127 @@ TEST_F(CalculatorUnderXvfb, SigtermRunsTheCalculatorsNormalEnd) {
   EXPECT_FALSE(fs::exists(dir_ / "DISPLAY.SWP")) << "the normal end removes the swap file";
 }
 
+// A person's keyboard and mouse on the virtual X server, through its XTEST
+// extension (libXtst comes with x11-utils), loaded at run time like libX11.
+class FakeInput {
+ public:
+  ~FakeInput() { Close(); }
+  // Before the server goes: Xlib ends the process when a connection breaks.
+  void Close() {
+    if (display_) close_(display_);
+    if (xtst_) dlclose(xtst_);
+    if (x11_) dlclose(x11_);
+    display_ = nullptr, xtst_ = nullptr, x11_ = nullptr;
+    unsetenv("XAUTHORITY");
+  }
+  bool Open(const std::string& display, const std::string& authority) {
+    x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    xtst_ = x11_ ? dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!xtst_) return false;
+    open_ = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
+    close_ = reinterpret_cast<int (*)(Display*)>(dlsym(x11_, "XCloseDisplay"));
+    flush_ = reinterpret_cast<int (*)(Display*)>(dlsym(x11_, "XFlush"));
+    keysym_ = reinterpret_cast<KeySym (*)(const char*)>(dlsym(x11_, "XStringToKeysym"));
+    keycode_ = reinterpret_cast<KeyCode (*)(Display*, KeySym)>(dlsym(x11_, "XKeysymToKeycode"));
+    key_ = reinterpret_cast<int (*)(Display*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
+    motion_ = reinterpret_cast<int (*)(Display*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
+    if (!open_ || !close_ || !flush_ || !keysym_ || !keycode_ || !key_ || !motion_) return false;
+    setenv("XAUTHORITY", authority.c_str(), 1);
+    display_ = open_(display.c_str());
+    return display_ != nullptr;
+  }
+  void MoveTo(int x, int y) {
+    motion_(display_, -1, x, y, 0);
+    flush_(display_);
+  }
+  // Strikes the keys named by their X key symbols, with Control held when asked.
+  void Type(const std::vector<const char*>& keys, bool control = false) {
+    const unsigned ctrl = keycode_(display_, keysym_("Control_L"));
+    for (const char* name : keys) {
+      const unsigned code = keycode_(display_, keysym_(name));
+      if (control) key_(display_, ctrl, 1, 0);
+      key_(display_, code, 1, 0);
+      key_(display_, code, 0, 0);
+      if (control) key_(display_, ctrl, 0, 0);
+      flush_(display_);
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+ private:
+  void* x11_ = nullptr;
+  void* xtst_ = nullptr;
+  Display* display_ = nullptr;
+  Display* (*open_)(const char*) = nullptr;
+  int (*close_)(Display*) = nullptr;
+  int (*flush_)(Display*) = nullptr;
+  KeySym (*keysym_)(const char*) = nullptr;
+  KeyCode (*keycode_)(Display*, KeySym) = nullptr;
+  int (*key_)(Display*, unsigned, int, unsigned long) = nullptr;
+  int (*motion_)(Display*, int, int, int, unsigned long) = nullptr;
+};
+
+// What the clipboard of the virtual X server holds, read (while the events
+// that serve it are pumped) until it is `wanted` or 10 s have passed.
+std::string AwaitClipboard(const std::string& wanted, const std::function<void()>& ask) {
+  std::string text;
+  for (int i = 0; i < 50 && text != wanted; ++i) {
+    ask();
+    for (int k = 0; k < 10; ++k) SDL_PumpEvents(), SDL_Delay(10);
+    char* held = SDL_GetClipboardText();
+    text = held ? held : "";
+    SDL_free(held);
+  }
+  return text;
+}
+
+// Typed keys click the calculator's keys; Ctrl+C copies the display's number
+// to the clipboard; Ctrl+V types the clipboard's text key by key.
+TEST_F(CalculatorUnderXvfb, TheKeyboardAndTheClipboardWorkTheCalculator) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  int status = 1;
+  std::string copied, pasted;
+  for (int attempt = 0; attempt < 3 && XvfbRunFailed(status); ++attempt) {
+    for (const char* name : {"pid", "display"}) fs::remove(dir_ / name);
+    const pid_t runner = StartShell("echo $$ > pid; echo \"$DISPLAY $XAUTHORITY\" > display; exec " +
+                                    binary_.string() + " --window --scale 1");
+    for (int i = 0; i < 300 && !fs::exists(dir_ / "DISPLAY.SWP"); ++i) std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(300ms);  // into the main loop, waiting for events
+    std::istringstream pid_text(ReadFile(dir_ / "pid")), display_text(ReadFile(dir_ / "display"));
+    pid_t child = 0;
+    std::string display, authority;
+    FakeInput input;
+    if (!(pid_text >> child) || !(display_text >> display >> authority)) {
+      status = Wait(runner);
+      continue;
+    }
+    if (!input.Open(display, authority)) {
+      kill(child, SIGTERM);
+      Wait(runner);
+      GTEST_SKIP() << "no XTEST on the virtual X server";
+    }
+    // The pointer over the window (centred on the 1024 x 768 screen) on the
+    // body cell 16,6, where no key is; the keyboard goes where it points.
+    input.MoveTo((1024 - 720) / 2 + 15 * 9 + 4, (768 - 400) / 2 + 5 * 16 + 8);
+    setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    input.Type({"1", "2", "period", "5", "KP_Add", "3", "Return"});
+    copied = AwaitClipboard("15.5", [&] { input.Type({"c"}, true); });
+    SDL_SetClipboardText("7*6=");
+    input.Type({"v"}, true);
+    pasted = AwaitClipboard("42.", [&] { input.Type({"c"}, true); });
+    SDL_Quit();
+    unsetenv("DISPLAY");
+    input.Close();
+    kill(child, SIGTERM);
+    status = Wait(runner);
+  }
+  EXPECT_EQ(copied, "15.5") << "typed keys, then Ctrl+C";
+  EXPECT_EQ(pasted, "42.") << "a paste of 7*6=, then Ctrl+C";
+  EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(dir_ / "stderr");
+  EXPECT_FALSE(fs::exists(dir_ / "DISPLAY.SWP"));
+}
+
 TEST_F(WindowHostUnderXvfb, WithoutADisplayFailsClearlyWithStatusTwo) {
   EXPECT_EQ(Wait(Start("", false)), 2);
   EXPECT_NE(ReadFile(dir_ / "stderr").find("no display for the window"), std::string::npos)

@@ -536,10 +536,11 @@ TEST_F(TerminalEndToEndTest, NoTerminalOrADumbOneIsRefused) {
 // The calculator itself in the terminal.
 class CalculatorInTerminalTest : public TerminalEndToEndTest {
  protected:
-  void StartCalculator(PtyTerminal& terminal, std::vector<std::string> args = {}) {
+  void StartCalculator(PtyTerminal& terminal, std::vector<std::string> args = {}, int columns = 100, int rows = 30) {
     Launch launch;
     launch.program = TABULON_PROGRAM;
     launch.args = std::move(args);
+    launch.columns = columns, launch.rows = rows;
     terminal.Start(launch, directory_);
   }
   // Clicks the middle of a key's label (terminal cells are 0-based, reports 1-based).
@@ -683,10 +684,7 @@ TEST_F(CalculatorInTerminalTest, TheKeyUnderThePointerIsLitAtTheStart) {
 // clicks land through the view.
 TEST_F(CalculatorInTerminalTest, An80By24TerminalShowsAViewThatFollowsThePointer) {
   PtyTerminal terminal;
-  Launch launch;
-  launch.program = TABULON_PROGRAM;
-  launch.columns = 80, launch.rows = 24;
-  terminal.Start(launch, directory_);
+  StartCalculator(terminal, {}, 80, 24);
   ASSERT_TRUE(terminal.WaitForText(2, "0.")) << terminal.Output();
   WaitForWholeWindow(terminal);
   EXPECT_EQ(terminal.Row(0).rfind("Tabulon", 0), 0u) << terminal.Row(0);
@@ -709,10 +707,7 @@ TEST_F(CalculatorInTerminalTest, An80By24TerminalShowsAViewThatFollowsThePointer
 // Below 40 x 12: the notice, and Ctrl-C still ends the program normally.
 TEST_F(CalculatorInTerminalTest, ATerminalTooSmallForAViewShowsTheNoticeAndCtrlCLeaves) {
   PtyTerminal terminal;
-  Launch launch;
-  launch.program = TABULON_PROGRAM;
-  launch.columns = 30, launch.rows = 10;
-  terminal.Start(launch, directory_);
+  StartCalculator(terminal, {}, 30, 10);
   ASSERT_TRUE(terminal.WaitForText(0, "Tabulon needs a terminal of at")) << terminal.Output();
   EXPECT_EQ(terminal.Row(2), "x 10. Enlarge the terminal and");
   EXPECT_EQ(terminal.Row(4), "Ctrl-C to leave.");

@@ -44,17 +44,8 @@ void ToggleCheckBox(std::uint8_t number) {
 }
 
 void ClickCheckBox() {
-  WaitForRelease();
-  ReadPointer();
-  const int c = Registry().PointerColumn;
-  const int r = Registry().PointerRow;
-  for (int n = 1; n <= CurrentTables().check_boxes.count; ++n) {
-    const WidgetRecord& box = CheckBox(n);
-    if (box.y == r && box.x <= c && c < box.x + box.width) {
-      ToggleCheckBox(Byte(n));
-      return;
-    }
-  }
+  const int n = ReleasedOnOneRowWidget(CurrentTables().check_boxes);
+  if (n != 0) ToggleCheckBox(Byte(n));
 }
 
 void SetCheckBoxHint(std::uint8_t number, const PString& hint) { CheckBox(number).hint = hint; }

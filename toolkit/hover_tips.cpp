@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "console/mouse.h"
-#include "console/screen_stack.h"
 #include "console/text_screen.h"
 #include "toolkit/colors.h"
+#include "toolkit/overlay.h"
 
 namespace tabulon {
 namespace {
@@ -118,11 +118,10 @@ void WatchKindTips(WidgetKind kind) {
 void DrawHoverTip(WidgetKind kind, std::uint8_t number) {
   const Text80& hint = *ViewOf(kind, number).hint;
   const int length = static_cast<int>(hint.size());
-  MouseHide();
-  PushScreen();
-  ReadPointerRowFirst();
-  int row = Registry().PointerRow + 1;
-  int first = Registry().PointerColumn + 1;
+  std::uint8_t column = 0, top = 0;
+  OpenOverlayAtPointer(column, top);
+  int row = top;
+  int first = column;
   SelectColors(Colors().TipText);
   // A hint of 76 characters or more starts at column 1; the text screen cuts the rest.
   if (first + length + 4 > 80) first = std::max(1, 76 - length);
@@ -136,10 +135,6 @@ void DrawHoverTip(WidgetKind kind, std::uint8_t number) {
   MouseShow();
 }
 
-void RemoveHoverTip() {
-  MouseHide();
-  PopScreen();
-  MouseShow();
-}
+void RemoveHoverTip() { CloseOverlay(); }
 
 }  // namespace tabulon

@@ -1,11 +1,9 @@
 #include "toolkit/popup_menu.h"
 
-#include <algorithm>
-
 #include "console/mouse.h"
-#include "console/screen_stack.h"
 #include "console/text_screen.h"
 #include "toolkit/colors.h"
+#include "toolkit/overlay.h"
 #include "toolkit/registry.h"
 
 namespace tabulon {
@@ -14,14 +12,6 @@ namespace {
 PopupMenuState popup_state;
 
 constexpr std::uint8_t kClipboardMenu = 0;
-
-// Clamps the box into the screen; a box too large for it starts at column
-// or row 1 and the text screen cuts the rest.
-void ClampBox(PopupMenuRecord& menu) {
-  const int w = menu.width, n = menu.item_count;
-  if (menu.x + w + 4 > 80) menu.x = Byte(std::max(1, 76 - w));
-  if (menu.y + n + 1 > 25) menu.y = Byte(std::max(1, 24 - n));
-}
 
 void DrawHighlight(PopupMenuRecord& menu) {
   const Text80& item = MenuItem(menu, menu.highlight);
@@ -77,24 +67,13 @@ void CreatePopupMenu() { AddRecord(CurrentTables().popup_menus); }
 
 void AddMenuItem(std::uint8_t number, const PString& text) {
   PopupMenuRecord& menu = PopupMenu(number);
-  if (menu.width < text.size()) menu.width = Byte(static_cast<int>(text.size()));
-  MenuItem(menu, menu.item_count + 1) = text;
-  menu.item_count = Byte(menu.item_count + 1);
+  AddTextLine(menu.width, menu.item_count, menu.items, kMenuItemSlots, text);
 }
 
 void DrawPopupMenu(std::uint8_t number) {
   PopupMenuRecord& menu = PopupMenu(number);
-  const int w = menu.width, n = menu.item_count;
   SelectColors(Colors().MenuBody);
-  ClampBox(menu);
-  const int x = menu.x, y = menu.y;
-  SetWindowBounds(Bound(x), Bound(y), Bound(x + w + 4), Bound(y + n + 1));
-  ClearWindow();
-  SetWindowBounds(Bound(x + 1), Bound(y + 1), Bound(x + w + 4), Bound(y + n + 1));
-  for (int i = 1; i <= n; ++i) {
-    GotoXY(2, Byte(i));
-    WriteText(MenuItem(menu, i));
-  }
+  DrawTextBox(menu.x, menu.y, menu.width, menu.item_count, menu.items, kMenuItemSlots);
   if (menu.highlight != 0) DrawHighlight(menu);
   SetWindowBounds(1, 1, 80, 25);
   MenuChoice(number) = Byte(menu.highlight);
@@ -102,17 +81,11 @@ void DrawPopupMenu(std::uint8_t number) {
 
 void RunPopupMenu(std::uint8_t number) {
   PopupMenuRecord& menu = PopupMenu(number);
-  MouseHide();
-  PushScreen();
-  ReadPointerRowFirst();
-  menu.y = Byte(Registry().PointerRow + 1);
-  menu.x = Byte(Registry().PointerColumn + 1);
+  OpenOverlayAtPointer(menu.x, menu.y);
   DrawPopupMenu(number);
   MouseShow();
   TrackPointer(number, menu);
-  MouseHide();
-  PopScreen();
-  MouseShow();
+  CloseOverlay();
 }
 
 void CreateClipboardMenus() {

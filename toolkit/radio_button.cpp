@@ -48,17 +48,8 @@ void SelectRadioButton(std::uint8_t number) {
 }
 
 void ClickRadioButton() {
-  WaitForRelease();
-  ReadPointer();
-  const int c = Registry().PointerColumn;
-  const int r = Registry().PointerRow;
-  for (int n = 1; n <= CurrentTables().radio_buttons.count; ++n) {
-    const WidgetRecord& button = RadioButton(n);
-    if (button.y == r && button.x <= c && c < button.x + button.width) {
-      SelectRadioButton(Byte(n));
-      return;
-    }
-  }
+  const int n = ReleasedOnOneRowWidget(CurrentTables().radio_buttons);
+  if (n != 0) SelectRadioButton(Byte(n));
 }
 
 void SetRadioButtonHint(std::uint8_t number, const PString& hint) { RadioButton(number).hint = hint; }

@@ -8,7 +8,9 @@ namespace {
 
 RegistryState registry;
 
-void FreeLayer(Layer& layer) {
+// Every kind but windows; of the popup menus slots 1..count, so that the
+// clipboard menu in slot 0 stays.
+void FreeWidgets(Layer& layer) {
   FreeRecords(layer.radio_buttons);
   FreeRecords(layer.check_boxes);
   FreeRecords(layer.labels);
@@ -17,11 +19,15 @@ void FreeLayer(Layer& layer) {
   FreeRecords(layer.list_boxes);
   FreeRecords(layer.gauges);
   FreeRecords(layer.popup_menus);
-  platform::HeapDelete(layer.popup_menus.slots[0]);
   FreeRecords(layer.info_boxes);
+  FreeRecords(layer.paged_lists);
+}
+
+void FreeLayer(Layer& layer) {
+  FreeWidgets(layer);
+  platform::HeapDelete(layer.popup_menus.slots[0]);
   for (int n = 1; n <= layer.windows.count; ++n) platform::HeapDelete(layer.window_snapshots[n]);
   FreeRecords(layer.windows);
-  FreeRecords(layer.paged_lists);
 }
 
 }  // namespace
@@ -40,19 +46,7 @@ Layer& CurrentTables() {
   return registry.layers[registry.CurrentLayer - 1];
 }
 
-void DisposeAllWidgets() {
-  Layer& layer = CurrentTables();
-  FreeRecords(layer.radio_buttons);
-  FreeRecords(layer.check_boxes);
-  FreeRecords(layer.labels);
-  FreeRecords(layer.input_lines);
-  FreeRecords(layer.push_buttons);
-  FreeRecords(layer.list_boxes);
-  FreeRecords(layer.gauges);
-  FreeRecords(layer.popup_menus);  // slots 1..count; the clipboard menu in slot 0 stays
-  FreeRecords(layer.info_boxes);
-  FreeRecords(layer.paged_lists);
-}
+void DisposeAllWidgets() { FreeWidgets(CurrentTables()); }
 
 WidgetRecord& RadioButton(int number) { return RecordAt(CurrentTables().radio_buttons, number); }
 WidgetRecord& CheckBox(int number) { return RecordAt(CurrentTables().check_boxes, number); }
@@ -140,6 +134,17 @@ void ReadPointerRowFirst() {
 void WaitForRelease() {
   while (MouseButtons() != 0) {
   }
+}
+
+int ReleasedOnOneRowWidget(WidgetTable<WidgetRecord, kWidgetSlots>& table) {
+  WaitForRelease();
+  ReadPointer();
+  const int c = registry.PointerColumn, r = registry.PointerRow;
+  for (int n = 1; n <= table.count; ++n) {
+    const WidgetRecord& widget = RecordAt(table, n);
+    if (widget.y == r && widget.x <= c && c < widget.x + widget.width) return n;
+  }
+  return 0;
 }
 
 void WriteBlanks(int count) {

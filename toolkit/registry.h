@@ -238,6 +238,10 @@ void ReadPointer();          // MouseColumn, then MouseRow
 void ReadPointerRowFirst();  // MouseRow, then MouseColumn
 // Polls until MouseButtons reports no button pressed.
 void WaitForRelease();
+// The click handler of a one-row kind (check boxes, radio buttons): waits for
+// the release, reads the pointer and returns the first widget of `table`, in
+// number order, on whose row the pointer rests within its width; 0 for none.
+int ReleasedOnOneRowWidget(WidgetTable<WidgetRecord, kWidgetSlots>& table);
 
 // Writes `count` blanks at the write position; nothing for count <= 0.
 void WriteBlanks(int count);

@@ -59,7 +59,7 @@ const char* const kKeyboardHelp =
     "  Backspace        backspace\n"
     "  Esc              C\n"
     "  Delete           CE\n"
-    "  @  q  r  %       square root, square, reciprocal (1/x), percent\n"
+    "  @ q r %          square root, square, reciprocal (1/x), percent\n"
     "  Ctrl+P Ctrl+Q Ctrl+R Ctrl+L   M+ M- MR MC\n"
     "Pasted text (Ctrl+V in the window) is typed key by key. In the window Ctrl+C\n"
     "copies the display's number; in the terminal Ctrl-C ends the program.";

@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean screenshot sanitize fuzz soak install package
+.PHONY: run test build deps clean screenshot sanitize fuzz soak install package web web-test
 
 # Reliability: the whole suite under the sanitizers, the fuzz targets for a
 # bounded time, and the soak. Each has a build directory of its own.
@@ -61,5 +61,24 @@ install: build
 package: build
 	cmake --build $(BUILD) --target package
 
+# The browser page: $(WEB_BUILD)/tabulon.html and tabulon-gallery.html, each
+# one self-contained file, built with Debian's emscripten (which needs
+# Debian's Node modules when the system's node is another build).
+WEB_BUILD ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+
+web:
+	@scripts/install-deps web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target tabulon tabulon-gallery
+
+# The pages in Debian's chromium through playwright-core (pinned in
+# package-lock.json; no browser is downloaded), compared with the native
+# build's screenshots.
+web-test: web build
+	@scripts/install-deps web-test
+	PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
+	TABULON_WEB_BUILD=$(WEB_BUILD) TABULON_BUILD=$(BUILD) node --test tests/web/
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

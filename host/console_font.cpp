@@ -1,19 +1,12 @@
 #include "host/console_font.h"
 
-#include <zlib.h>
-
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "host/cp437.h"
-#include "host/host.h"
 
 namespace tabulon::host {
 namespace {
-
-// A font file is a few kilobytes; anything far larger is not one.
-constexpr std::size_t kMaxFontFileBytes = 1 << 20;
 
 // PSF1 header: 36h 04h, mode, bytes per glyph.
 //   mode bit 0: 512 glyphs instead of 256; bits 1-2: a Unicode table follows
@@ -135,36 +128,14 @@ std::size_t GlyphFor(std::uint8_t code, const std::vector<TableEntry>& table) {
   return found;
 }
 
-bool ReadCompressed(const std::string& path, std::vector<std::uint8_t>& data, std::string& error) {
-  errno = 0;
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (!file) {
-    error = "cannot open " + path + ": " + (errno ? std::strerror(errno) : "out of memory");
-    return false;
-  }
-  data.resize(kMaxFontFileBytes + 1);
-  const int got = gzread(file, data.data(), static_cast<unsigned>(data.size()));
-  int code = Z_OK;
-  const char* message = gzerror(file, &code);
-  const std::string reason = got < 0 ? (message ? message : "read error") : "";
-  gzclose(file);
-  if (got < 0 || std::size_t(got) > kMaxFontFileBytes) {
-    error = "cannot read " + path + ": " + (got < 0 ? reason : "too large for a console font");
-    return false;
-  }
-  data.resize(std::size_t(got));
-  return true;
-}
-
 }  // namespace
 
-bool ReadConsoleFont(const std::string& path, FontGlyphs& glyphs, std::string& error) {
+bool DecodeConsoleFont(const std::vector<std::uint8_t>& data, const std::string& name, FontGlyphs& glyphs,
+                       std::string& error) {
   std::memset(glyphs, 0, sizeof glyphs);
-  std::vector<std::uint8_t> data;
-  if (!ReadCompressed(path, data, error)) return false;
   FontLayout layout;
   if (!ParseLayout(data, layout) || !FitsVga(layout, data.size())) {
-    error = path + " is not a PC Screen Font of 256 glyphs, 8 x 16 pixels";
+    error = name + " is not a PC Screen Font of 256 glyphs, 8 x 16 pixels";
     return false;
   }
   const std::vector<TableEntry> table = layout.has_table ? ReadTable(data, layout) : std::vector<TableEntry>();
@@ -172,16 +143,6 @@ bool ReadConsoleFont(const std::string& path, FontGlyphs& glyphs, std::string& e
     const std::size_t glyph = GlyphFor(static_cast<std::uint8_t>(code), table);
     std::memcpy(glyphs[code], &data[layout.glyph_offset + glyph * layout.glyph_bytes], platform::kGlyphRows);
   }
-  return true;
-}
-
-bool LoadStandardFont(std::string& error) {
-  FontGlyphs glyphs;
-  if (!ReadConsoleFont(kConsoleFontPath, glyphs, error)) {
-    error += " (the standard VGA glyphs come from Debian's package console-data: apt-get install console-data)";
-    return false;
-  }
-  platform::InstallStandardFont(glyphs);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/video.h"
 
@@ -21,6 +22,11 @@ using FontGlyphs = std::uint8_t[platform::kFontChars][platform::kGlyphRows];
 // rows high (gzip-compressed or plain). False with a message naming the file
 // when it is missing, unreadable or of another shape; `glyphs` then holds
 // zeros.
-bool ReadConsoleFont(const std::string& path, FontGlyphs& glyphs, std::string& error);
+bool ReadConsoleFont(const std::string& path, FontGlyphs& glyphs, std::string& error);  // console_font_file.cpp
+
+// The same for a font already in memory (uncompressed); `name` is the font's
+// name in the message.
+bool DecodeConsoleFont(const std::vector<std::uint8_t>& data, const std::string& name, FontGlyphs& glyphs,
+                       std::string& error);
 
 }  // namespace tabulon::host

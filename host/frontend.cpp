@@ -212,10 +212,14 @@ std::string UsageText(const ProgramInfo& info) {
 }
 
 int RunPlan(ProgramEntry program, const LaunchPlan& plan) {
+#if defined(__EMSCRIPTEN__)
+  return RunPage(program, plan.options);  // the page is the only host in the browser
+#else
   if (plan.has_script_text) return RunHeadlessText(program, plan.options, plan.script_text);
   if (plan.options.window) return RunWindow(program, plan.options);
   if (!plan.options.script.empty()) return RunHeadless(program, plan.options);
   return RunTerminal(program, plan.options);
+#endif
 }
 
 namespace {

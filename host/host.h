@@ -33,11 +33,13 @@ struct HostOptions {
 int RunHeadless(ProgramEntry program, const HostOptions& options);  // host/headless.cpp
 int RunTerminal(ProgramEntry program, const HostOptions& options);  // host/terminal_host.cpp
 int RunWindow(ProgramEntry program, const HostOptions& options);    // host/window_host.cpp
+int RunPage(ProgramEntry program, const HostOptions& options);      // host/web/page_host.cpp (the browser page)
 
 // The standard VGA glyphs from the system's console font data
 // (/usr/share/consolefonts/default8x16.psf.gz), installed into the platform.
 // False with a message naming the file when it is missing or unreadable.
-bool LoadStandardFont(std::string& error);  // host/console_font.cpp
+// The page has the same font built in.
+bool LoadStandardFont(std::string& error);  // host/console_font_file.cpp, host/web/page_font.cpp
 
 // Writes the current screen (as the VGA draws it) as a 720 x 400 PNG.
 bool WriteScreenshot(const std::string& path, std::string& error);  // host/screenshot.cpp

@@ -6,11 +6,18 @@
 // the run time's own ends (Halt and RunError throw Termination). The exit
 // handlers run one by one in regions of their own, so a Halt inside a handler
 // ends that handler and the chain goes on with the new code.
+//
+// In WebAssembly (the browser page) there are no signals: the processor's
+// faults are traps that end the whole instance, and the page reports them.
+// Code addresses there are offsets into the module already, and return
+// addresses cannot be read, so a fault is reported at offset 1.
 #include "platform/runtime.h"
 
 #include <setjmp.h>
 #include <signal.h>
+#if !defined(__EMSCRIPTEN__)
 #include <ucontext.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,23 +29,23 @@
 #include "platform/memory.h"
 #include "platform/video.h"
 
+#if defined(__EMSCRIPTEN__)
+#define TABULON_CALLER_ADDRESS() nullptr
+#else
 // The linker's symbol at the first byte of the program's image.
 extern "C" char __executable_start;
+#define TABULON_CALLER_ADDRESS() __builtin_return_address(0)
+#endif
 
 namespace tabulon::platform {
 namespace {
 
-inline constexpr std::uint16_t kDivisionByZero = 200;
 inline constexpr std::uint16_t kRangeCheckError = 201;
-inline constexpr std::uint16_t kStackOverflowError = 202;
 inline constexpr std::uint16_t kHeapOverflowError = 203;
 inline constexpr std::uint16_t kInvalidPointerOperation = 204;
-inline constexpr std::uint16_t kGeneralProtectionFault = 216;
 inline constexpr std::uint16_t kUnhandledException = 217;  // in no message table
 // A handler that keeps re-installing itself and halting would run for ever.
 inline constexpr int kMaxExitHandlerCalls = 1024;
-// A fault this close to the stack pointer hit the stack's guard region.
-inline constexpr std::uintptr_t kStackGuardReach = 64 * 1024;
 
 inline constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS};
 inline constexpr int kFaultSignalCount = sizeof(kFaultSignals) / sizeof(kFaultSignals[0]);
@@ -68,9 +75,6 @@ struct RuntimeInternals {
   std::unordered_map<void*, std::size_t> blocks;  // every heap block held, with its size
 };
 
-inline constexpr std::size_t kAltStackBytes = 64 * 1024;
-alignas(16) unsigned char alt_stack[kAltStackBytes];
-
 RuntimeState runtime_state;
 RuntimeInternals internals;
 
@@ -89,6 +93,16 @@ void RecordFault(std::uint16_t code, std::uint32_t offset) {
 const void* EntryAddress(void (*function)()) { return reinterpret_cast<const void*>(function); }
 
 // --- Processor faults -------------------------------------------------------
+#if !defined(__EMSCRIPTEN__)
+
+inline constexpr std::uint16_t kDivisionByZero = 200;
+inline constexpr std::uint16_t kStackOverflowError = 202;
+inline constexpr std::uint16_t kGeneralProtectionFault = 216;
+// A fault this close to the stack pointer hit the stack's guard region.
+inline constexpr std::uintptr_t kStackGuardReach = 64 * 1024;
+
+inline constexpr std::size_t kAltStackBytes = 64 * 1024;
+alignas(16) unsigned char alt_stack[kAltStackBytes];
 
 std::uint16_t FpeError(int si_code) {
   for (const FpeCode& entry : kFpeCodes) {
@@ -166,11 +180,17 @@ void RestoreFaultHandlers() {
   sigaltstack(&internals.saved_alt_stack, nullptr);
   internals.handlers_installed = false;
 }
+#else
+void InstallFaultHandlers() {}
+void RestoreFaultHandlers() {}
+#endif
 
 // Runs one piece of the program (its body or an exit handler) until it
 // returns or ends; a fault is recorded in the run-time state.
 void RunProtected(void (*function)()) {
+#if !defined(__EMSCRIPTEN__)
   if (sigsetjmp(internals.jump, 1) != 0) return;
+#endif
   internals.jump_armed = 1;
   try {
     function();
@@ -215,8 +235,12 @@ void WriteRuntimeMessage() {
 }  // namespace
 
 std::uint32_t CodeOffset(const void* address) {
+#if defined(__EMSCRIPTEN__)
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address));
+#else
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
                                     reinterpret_cast<std::uintptr_t>(&__executable_start));
+#endif
 }
 
 RuntimeState& Runtime() { return runtime_state; }
@@ -245,17 +269,17 @@ __attribute__((noinline)) void Halt(std::uint16_t code) {
 }
 
 __attribute__((noinline)) void RunError(std::uint16_t code) {
-  FaultAt(code, __builtin_return_address(0));
+  FaultAt(code, TABULON_CALLER_ADDRESS());
 }
 
 __attribute__((noinline)) void CheckRange(long index, long low, long high) {
-  if (index < low || index > high) FaultAt(kRangeCheckError, __builtin_return_address(0));
+  if (index < low || index > high) FaultAt(kRangeCheckError, TABULON_CALLER_ADDRESS());
 }
 
 void SetHeapLimit(std::size_t bytes) { runtime_state.heap_limit = bytes; }
 
 __attribute__((noinline)) void* HeapAllocate(std::size_t bytes) {
-  const void* caller = __builtin_return_address(0);
+  const void* caller = TABULON_CALLER_ADDRESS();
   RuntimeState& rt = runtime_state;
   const bool refused = ++rt.heap_requests == rt.fail_heap_request;
   if (refused || bytes > rt.heap_limit || rt.heap_used > rt.heap_limit - bytes) {
@@ -277,7 +301,7 @@ __attribute__((noinline)) void HeapFree(void* block) {
   if (block == nullptr) return;
   const auto held = internals.blocks.find(block);
   if (held == internals.blocks.end()) {
-    FaultAt(kInvalidPointerOperation, __builtin_return_address(0));
+    FaultAt(kInvalidPointerOperation, TABULON_CALLER_ADDRESS());
   }
   runtime_state.heap_used -= held->second;
   internals.blocks.erase(held);

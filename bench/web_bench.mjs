@@ -1,0 +1,98 @@
+// Figures of the browser pages (make web first; run from the repository's
+// root: node bench/web_bench.mjs):
+//   - each page's size, raw and gzip-compressed (goal for the calculator:
+//     at most 150,000 bytes compressed);
+//   - time from navigation to the first full frame in headless chromium
+//     (goal: under 300 ms), the median of several loads;
+//   - main-thread busy time while the calculator sits idle for 5 s (goal:
+//     under 1 %; the page must not poll);
+//   - time from a click's release (the keys act on release) to the changed
+//     frame: to the canvas being drawn, and to the next animation frame.
+import { readFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { fileUrl, kTimeout, launchBrowser, webBuild } from '../tests/web/browser.mjs';
+
+const kLoads = 7;
+const kIdleSeconds = 5;
+const kClicks = 20;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function sizes() {
+  for (const file of ['tabulon.html', 'tabulon-gallery.html']) {
+    const bytes = readFileSync(`${webBuild}/${file}`);
+    console.log(`${file}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped`);
+  }
+}
+
+async function firstFrame(browser) {
+  const times = [];
+  for (let i = 0; i < kLoads; ++i) {
+    const page = await browser.newPage();
+    await page.goto(fileUrl('tabulon.html'));
+    await page.waitForFunction(() => window.tabulon && window.tabulon.firstFrameAt > 0, null, { timeout: kTimeout });
+    times.push(await page.evaluate(() => window.tabulon.firstFrameAt));
+    await page.close();
+  }
+  console.log(`first full frame after navigation: median ${median(times).toFixed(1)} ms ` +
+              `(${times.map((t) => t.toFixed(0)).join(', ')})`);
+}
+
+async function idleBusy(browser) {
+  const page = await browser.newPage();
+  await page.goto(fileUrl('tabulon.html'));
+  await page.waitForFunction(() => window.tabulon && window.tabulon.idle, null, { timeout: kTimeout });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const taskSeconds = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((metric) => metric.name === 'TaskDuration').value;
+  const before = await taskSeconds();
+  await page.waitForTimeout(kIdleSeconds * 1000);
+  const busy = (await taskSeconds()) - before;
+  console.log(`main thread busy while idle: ${(busy * 1000).toFixed(1)} ms in ${kIdleSeconds} s ` +
+              `(${(busy * 100 / kIdleSeconds).toFixed(3)} %, the measuring calls included)`);
+  await page.close();
+}
+
+async function clickToFrame(browser) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(fileUrl('tabulon.html'));
+  await page.waitForFunction(() => window.tabulon && window.tabulon.idle, null, { timeout: kTimeout });
+  // Each click's release time, and when the screen's text (drawn with the
+  // frame) changed after it, and the animation frame that shows it.
+  await page.evaluate(() => {
+    window.clickTimes = [];
+    let released = 0;
+    window.addEventListener('mouseup', (event) => { released = event.timeStamp; }, true);
+    new MutationObserver(() => {
+      if (!released) return;
+      const drawn = performance.now(), start = released;
+      released = 0;
+      requestAnimationFrame(() => window.clickTimes.push({ drawn: drawn - start, shown: performance.now() - start }));
+    }).observe(document.getElementById('screen-text'), { childList: true, characterData: true, subtree: true });
+  });
+  const box = await page.locator('#screen').boundingBox();
+  const at = (column, row) => [box.x + (column - 0.5) * box.width / 80, box.y + (row - 0.5) * box.height / 25];
+  for (let i = 0; i < kClicks; ++i) {
+    const [x, y] = i % 2 ? at(6, 6) : at(20, 12);  // 1 and C in turn: each click changes the display
+    await page.mouse.click(x, y);
+    await page.waitForFunction((count) => window.clickTimes.length >= count, i + 1, { timeout: kTimeout });
+  }
+  const times = await page.evaluate(() => window.clickTimes);
+  console.log(`click release to changed frame: median ${median(times.map((t) => t.drawn)).toFixed(2)} ms drawn, ` +
+              `${median(times.map((t) => t.shown)).toFixed(2)} ms to the next animation frame (${kClicks} clicks)`);
+  await page.close();
+}
+
+sizes();
+const browser = await launchBrowser();
+try {
+  await firstFrame(browser);
+  await idleBusy(browser);
+  await clickToFrame(browser);
+} finally {
+  await browser.close();
+}

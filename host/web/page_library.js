@@ -1,0 +1,41 @@
+// The page host's calls into the page (host/web/page_host.cpp). Module.page
+// is the running session of the page's script (page.html), which holds the
+// canvas, the input queue and the ending.
+mergeInto(LibraryManager.library, {
+  tabulon_page_open: function(name) {
+    Module['page'].open(UTF8ToString(name));
+  },
+
+  // `lines` scanlines of 720 RGBA pixels from `firstLine` down; `text` the
+  // screen's 25 rows when the cells changed (0 otherwise).
+  tabulon_page_present: function(rgba, firstLine, lines, text) {
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, lines * 720 * 4);
+    Module['page'].present(pixels, firstLine, lines, text ? UTF8ToString(text) : null);
+  },
+
+  // Suspends the program until the page has input for it or `timeout`
+  // milliseconds have passed (-1: no time limit).
+  tabulon_page_wait: function(timeout) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module['page'].wait(timeout, function() { wakeUp(0); });
+    });
+  },
+
+  // Writes the oldest queued input into the PageInput record at `record`;
+  // 0 when the queue is empty.
+  tabulon_page_take: function(record) {
+    var input = Module['page'].take();
+    if (!input) return 0;
+    HEAP32[record >> 2] = input.kind;
+    HEAP32[(record + 4) >> 2] = input.column || 0;
+    HEAP32[(record + 8) >> 2] = input.row || 0;
+    HEAP32[(record + 12) >> 2] = input.button || 0;
+    HEAP32[(record + 16) >> 2] = input.ctrl ? 1 : 0;
+    stringToUTF8(input.key || '', record + 20, 32);
+    return 1;
+  },
+
+  tabulon_page_end: function(status) {
+    Module['page'].end(status);
+  },
+});

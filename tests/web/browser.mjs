@@ -1,0 +1,209 @@
+// What the page tests share: Debian's chromium through playwright-core, the
+// pages of the web build, cells of the PC's screen as canvas positions, and
+// the native programs' screenshots to compare the canvas with.
+//   TABULON_WEB_BUILD  the web build directory (default build-web)
+//   TABULON_BUILD      the native build directory (default build)
+//   CHROMIUM           the browser to run (default: chromium on PATH)
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { inflateSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+export const kWidth = 720;
+export const kHeight = 400;
+const kColumns = 80;
+const kRows = 25;
+// Generous: a busy machine runs the suite with many jobs at once.
+export const kTimeout = 30000;
+
+const root = resolve(import.meta.dirname, '../..');
+export const webBuild = resolve(root, process.env.TABULON_WEB_BUILD || 'build-web');
+export const nativeBuild = resolve(root, process.env.TABULON_BUILD || 'build');
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+export async function launchBrowser() {
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+}
+
+// Serves the web build over HTTP on the loopback address; close() stops it.
+export async function serveWebBuild() {
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '');
+    const path = join(webBuild, name);
+    if (!name || name.includes('..') || !existsSync(path)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(readFileSync(path));
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return {
+    url: (file) => `http://127.0.0.1:${server.address().port}/${file}`,
+    close: () => new Promise((done) => server.close(done)),
+  };
+}
+
+export function fileUrl(file) {
+  return 'file://' + join(webBuild, file);
+}
+
+// Opens a page and waits until the program runs and waits for input with
+// its first screen drawn. Page errors are collected in page.errors.
+export async function openPage(browser, url, viewport = { width: 1280, height: 800 }) {
+  const page = await browser.newPage({ viewport });
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.goto(url);
+  await waitIdle(page);
+  return page;
+}
+
+// Waits until the program waits for input with nothing queued (or has ended).
+export async function waitIdle(page) {
+  await page.waitForFunction(() => window.tabulon && (window.tabulon.idle || window.tabulon.state === 'ended'),
+                             null, { timeout: kTimeout, polling: 20 });
+}
+
+export async function screenText(page) {
+  return page.textContent('#screen-text');
+}
+
+// Waits until the screen's text satisfies `test` (a string it contains, or a
+// function of the text) while the program is idle; returns the text.
+export async function waitForScreen(page, test) {
+  const wanted = typeof test === 'string' ? (text) => text.includes(test) : test;
+  const deadline = Date.now() + kTimeout;
+  let text = '';
+  while (Date.now() < deadline) {
+    await waitIdle(page);
+    text = await screenText(page);
+    if (wanted(text)) return text;
+    await page.waitForTimeout(20);
+  }
+  throw new Error(`the screen never showed what was wanted; it shows:\n${text}`);
+}
+
+// 1-based row of the screen's text (without the row's trailing blanks).
+export function row(text, number) {
+  return (text.split('\n')[number - 1] || '').replace(/\s+$/, '');
+}
+
+// The canvas position of a cell's centre (1-based column and row).
+async function cellPoint(page, column, rowNumber) {
+  const box = await page.locator('#screen').boundingBox();
+  return { x: box.x + (column - 0.5) * box.width / kColumns, y: box.y + (rowNumber - 0.5) * box.height / kRows };
+}
+
+export async function moveTo(page, column, rowNumber) {
+  const point = await cellPoint(page, column, rowNumber);
+  await page.mouse.move(point.x, point.y);
+  await waitIdle(page);
+}
+
+// A click on a cell as a person makes it, then the program's answer.
+export async function click(page, column, rowNumber, button = 'left') {
+  const point = await cellPoint(page, column, rowNumber);
+  await page.mouse.click(point.x, point.y, { button });
+  await waitIdle(page);
+}
+
+// The canvas's 720 x 400 pixels as RGBA bytes.
+export async function canvasPixels(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(binary);
+  });
+  return Buffer.from(base64, 'base64');
+}
+
+// Decodes an 8-bit RGB or RGBA PNG (what the native screenshot writes) into
+// RGBA bytes.
+export function decodePng(file) {
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const compressed = [];
+  while (at < file.length) {
+    const length = file.readUInt32BE(at);
+    const type = file.toString('latin1', at + 4, at + 8);
+    const data = file.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || (data[9] !== 2 && data[9] !== 6) || data[12] !== 0) throw new Error('not an 8-bit RGB PNG');
+      channels = data[9] === 2 ? 3 : 4;
+    } else if (type === 'IDAT') {
+      compressed.push(data);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(compressed));
+  const stride = width * channels;
+  const lines = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels ? lines[y * stride + x - channels] : 0;
+      const up = y > 0 ? lines[(y - 1) * stride + x] : 0;
+      const corner = x >= channels && y > 0 ? lines[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - corner;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - corner);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
+      }
+      lines[y * stride + x] = value & 0xFF;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    lines.copy(rgba, i * 4, i * channels, i * channels + 3);
+    rgba[i * 4 + 3] = channels === 4 ? lines[i * channels + 3] : 0xFF;
+  }
+  return { width, height, rgba };
+}
+
+// Runs a native program (tabulon, tabulon-gallery) headless with the script
+// `lines`, which end in a screenshot; returns the decoded picture.
+export function nativeScreenshot(program, lines) {
+  const directory = mkdtempSync(join(tmpdir(), 'tabulon-web-'));
+  try {
+    const picture = join(directory, 'screen.png');
+    writeFileSync(join(directory, 'session.script'), [...lines, `screenshot ${picture}`, ''].join('\n'));
+    execFileSync(join(nativeBuild, program), ['--script', 'session.script'], { cwd: directory, stdio: 'ignore' });
+    return decodePng(readFileSync(picture));
+  } finally {
+    rmSync(directory, { recursive: true, force: true });
+  }
+}
+
+// The number of pixels that differ between two RGBA pictures of the screen,
+// and the first one that does.
+export function comparePixels(a, b) {
+  let differing = 0, first = -1;
+  for (let i = 0; i < kWidth * kHeight; ++i) {
+    if (a.readUInt32BE(i * 4) !== b.readUInt32BE(i * 4)) {
+      if (first < 0) first = i;
+      ++differing;
+    }
+  }
+  return { differing, first: first < 0 ? null : { x: first % kWidth, y: Math.floor(first / kWidth) } };
+}

@@ -1,0 +1,119 @@
+// The calculator's page in chromium: it starts from disk and over HTTP,
+// computes with clicks and typed keys, ends through its menu with its exit
+// status, reports a heap fault, and draws exactly what the native program's
+// screenshot shows.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  canvasPixels, click, comparePixels, fileUrl, kHeight, kWidth, launchBrowser, nativeScreenshot, openPage, row,
+  screenText, serveWebBuild, waitForScreen,
+} from './browser.mjs';
+
+// Key captions' middle cells (column, row) on the calculator's keypad.
+const kKeys = {
+  7: [20, 6], 8: [25, 6], 9: [30, 6], '/': [35, 6],
+  4: [20, 9], 5: [25, 9], 6: [30, 9], x: [35, 9],
+  1: [20, 12], 2: [25, 12], 3: [30, 12], '-': [35, 12],
+  0: [20, 15], '.': [25, 15], '=': [30, 15], '+': [35, 15],
+};
+
+function keyClicks(keys) {
+  return [...keys].map((key) => kKeys[key]);
+}
+
+// The display: row 3 without the indicator and the blanks around it.
+function display(text) {
+  return row(text, 3).trim();
+}
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+describe('the calculator page', () => {
+  test('starts from disk and over HTTP and shows the calculator', async () => {
+    const server = await serveWebBuild();
+    try {
+      for (const url of [fileUrl('tabulon.html'), server.url('tabulon.html')]) {
+        const page = await openPage(browser, url);
+        const text = await waitForScreen(page, (shown) => display(shown) === '0.');
+        assert.equal(row(text, 1).trim(), 'Tabulon', url);
+        assert.equal(await page.title(), 'Tabulon');
+        const size = await page.locator('#screen').evaluate((canvas) => [canvas.width, canvas.height]);
+        assert.deepEqual(size, [kWidth, kHeight]);
+        assert.deepEqual(page.errors, []);
+        await page.close();
+      }
+    } finally {
+      await server.close();
+    }
+  });
+
+  test('clicks on the canvas compute 12.5 x 4 = 50.', async () => {
+    const page = await openPage(browser, fileUrl('tabulon.html'));
+    for (const [column, line] of keyClicks('12.5x4=')) await click(page, column, line);
+    assert.equal(display(await waitForScreen(page, (text) => display(text) === '50.')), '50.');
+    await page.close();
+  });
+
+  test('the screen is shown at the largest whole scale that fits, and crisp', async () => {
+    const page = await openPage(browser, fileUrl('tabulon.html'), { width: 1500, height: 1000 });
+    const shown = await page.locator('#screen').evaluate((canvas) => ({
+      width: canvas.getBoundingClientRect().width, height: canvas.getBoundingClientRect().height,
+      rendering: getComputedStyle(canvas).imageRendering,
+    }));
+    assert.deepEqual(shown, { width: 1440, height: 800, rendering: 'pixelated' });
+    await page.setViewportSize({ width: 500, height: 300 });  // smaller than the screen: scale 1
+    await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 720);
+    // A click lands on the cell under it at any scale.
+    await page.setViewportSize({ width: 1500, height: 1000 });
+    await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 1440);
+    for (const [column, line] of keyClicks('7')) await click(page, column, line);
+    assert.equal(display(await waitForScreen(page, (text) => display(text) === '7.')), '7.');
+    await page.close();
+  });
+
+  test('"Shut Program" in the right-click menu ends with exit status 0', async () => {
+    const page = await openPage(browser, fileUrl('tabulon.html'));
+    const menuCalled = await page.locator('#screen').evaluate((canvas) => {
+      const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+      canvas.dispatchEvent(event);
+      return event.defaultPrevented;
+    });
+    assert.equal(menuCalled, true, 'the browser menu stays closed over the canvas');
+    await click(page, 60, 20, 'right');
+    const text = await waitForScreen(page, 'Shut Program');
+    const line = text.split('\n').findIndex((shown) => shown.includes('Shut Program')) + 1;
+    const column = text.split('\n')[line - 1].indexOf('Shut Program') + 3;
+    await click(page, column, line);
+    await page.waitForFunction(() => window.tabulon.state === 'ended');
+    assert.equal(await page.textContent('#exit-status'), '0');
+    assert.equal(await page.locator('#restart').isVisible(), true);
+    // Starting again brings a fresh calculator.
+    await page.click('#restart');
+    await waitForScreen(page, (shown) => display(shown) === '0.');
+    assert.equal(await page.locator('#ending').isVisible(), false);
+    await page.close();
+  });
+
+  test('a heap fault is reported on the screen and ends with its status', async () => {
+    const page = await openPage(browser, fileUrl('tabulon.html') + '?heap=2000');
+    await page.waitForFunction(() => window.tabulon.state === 'ended');
+    assert.equal(await page.textContent('#exit-status'), '203');
+    const text = await screenText(page);
+    assert.match(text, /Fault 203 intercepted at memory location [0-9A-F]{4}:[0-9A-F]{4}/);
+    assert.match(text, /Heap overflow error/);
+    await page.close();
+  });
+
+  test('the canvas equals the native screenshot of the same session', async () => {
+    const session = keyClicks('12.5x4=');
+    const native = nativeScreenshot('tabulon', session.map(([column, line]) => `click ${column} ${line}`));
+    const page = await openPage(browser, fileUrl('tabulon.html'));
+    for (const [column, line] of session) await click(page, column, line);
+    await waitForScreen(page, (text) => display(text) === '50.');
+    const difference = comparePixels(await canvasPixels(page), native.rgba);
+    assert.equal(difference.differing, 0, `first differing pixel: ${JSON.stringify(difference.first)}`);
+    await page.close();
+  });
+});

@@ -42,6 +42,6 @@ int RunPage(ProgramEntry program, const HostOptions& options);      // host/web/
 bool LoadStandardFont(std::string& error);  // host/console_font_file.cpp, host/web/page_font.cpp
 
 // Writes the current screen (as the VGA draws it) as a 720 x 400 PNG.
-bool WriteScreenshot(const std::string& path, std::string& error);  // host/screenshot.cpp
+bool WriteScreenshot(const std::string& path, std::string& error);  // host/screenshot.cpp (none in the page)
 
 }  // namespace tabulon::host

@@ -73,6 +73,7 @@ enum HostKind : std::uint8_t {
   kHeadlessHost = 1,
   kTerminalHost = 2,
   kWindowHost = 4,
+  kPageHost = 8,  // the browser page: no signal reaches it
 };
 
 // What the run core found while it set up, for the adapter's `open`.

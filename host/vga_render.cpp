@@ -7,6 +7,7 @@
 // through a table that spreads the byte's bits into eight pixel masks.
 #include "host/vga_render.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -158,6 +159,32 @@ std::uint32_t ChangedRows(const ScreenState& before, const ScreenState& now) {
   }
   if (!SameCursor(before, now)) rows |= RowBit(before.cursor_row) | RowBit(now.cursor_row);
   return rows;
+}
+
+std::uint32_t UpdateFrame(VgaFrame& frame, std::uint64_t elapsed_ms) {
+  CaptureScreen(frame.current);
+  const BlinkPhase phase =
+      NeedsBlinkTimer(frame.current) ? BlinkPhaseAt(elapsed_ms * kFramesPerSecond / 1000) : BlinkPhase{};
+  std::uint32_t rows = kAllRows;
+  if (frame.drawn) {
+    rows = ChangedRows(frame.shown, frame.current);
+    if (phase.characters_shown != frame.shown_phase.characters_shown ||
+        phase.cursor_shown != frame.shown_phase.cursor_shown)
+      rows |= BlinkingRows(frame.current);
+  }
+  frame.pixels.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  if (rows != 0) RenderScreen(frame.current, phase, frame.pixels.data(), kScreenWidth, rows);
+  frame.shown = frame.current;
+  frame.shown_phase = phase;
+  frame.drawn = true;
+  return rows;
+}
+
+int BlinkTimeoutMs(const ScreenState& state, std::uint64_t elapsed_ms) {
+  if (!NeedsBlinkTimer(state)) return kNoBlinkTimeout;
+  const std::uint64_t next_frame = NextBlinkChange(elapsed_ms * kFramesPerSecond / 1000);
+  const std::uint64_t next_ms = (next_frame * 1000 + kFramesPerSecond - 1) / kFramesPerSecond;
+  return static_cast<int>(std::max<std::uint64_t>(next_ms > elapsed_ms ? next_ms - elapsed_ms : 0, 1));
 }
 
 }  // namespace tabulon::host

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "host/screen_capture.h"
 #include "platform/memory.h"
@@ -70,5 +71,26 @@ std::uint32_t ChangedRows(const ScreenState& before, const ScreenState& now);
 // blinking character (blinking on, bit 7 set, the pointer's cell as shown)
 // and the cursor's row while it is shown.
 std::uint32_t BlinkingRows(const ScreenState& state);
+
+// What a host that shows the VGA picture keeps between frames: the pixels as
+// last drawn (kScreenWidth a line) and the capture they show, so that each
+// frame draws only the rows that changed.
+struct VgaFrame {
+  std::vector<std::uint32_t> pixels;
+  ScreenState shown;    // what `pixels` shows
+  ScreenState current;  // the last capture
+  BlinkPhase shown_phase;
+  bool drawn = false;   // `shown` is valid
+};
+
+// Captures the screen and redraws the cell rows that look different now, at
+// `elapsed_ms` on the blink clock (0 at the host's start); returns those
+// rows: all of them the first time, 0 when nothing changed.
+std::uint32_t UpdateFrame(VgaFrame& frame, std::uint64_t elapsed_ms);
+
+// Milliseconds from `elapsed_ms` until the blink phase next changes, at
+// least 1, for a host that sleeps until then; -1 when nothing blinks.
+inline constexpr int kNoBlinkTimeout = -1;
+int BlinkTimeoutMs(const ScreenState& state, std::uint64_t elapsed_ms);
 
 }  // namespace tabulon::host

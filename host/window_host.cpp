@@ -36,17 +36,12 @@ namespace tabulon::host {
 namespace {
 
 inline constexpr int kMaxScale = 16;
-inline constexpr int kNoTimeout = -1;
 
 struct WindowState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  std::vector<std::uint32_t> pixels;  // the screen as last drawn, kScreenWidth a line
-  ScreenState shown;                  // what `pixels` and the texture show
-  ScreenState current;
-  BlinkPhase shown_phase;
-  bool drawn = false;                 // `shown` is valid
+  VgaFrame frame;                     // what the texture shows
   bool exposed = false;               // the window needs the texture shown again
   Uint64 start_ms = 0;                // the blink clock's frame 0
   Uint32 wake_event = 0;              // pushed by the wake relay
@@ -55,29 +50,12 @@ struct WindowState {
 };
 WindowState host;
 
-void ResetWindowState() {
-  host = WindowState{};
-  host.pixels.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
-}
+void ResetWindowState() { host = WindowState{}; }
 
 // ---------------------------------------------------------------------------
 // Presenting
 
 std::uint64_t ElapsedMs() { return SDL_GetTicks64() - host.start_ms; }
-std::uint64_t FrameNow() { return ElapsedMs() * kFramesPerSecond / 1000; }
-
-// Milliseconds until the blink phase next changes; kNoTimeout when nothing blinks.
-int BlinkTimeoutMs() {
-  if (!NeedsBlinkTimer(host.current)) return kNoTimeout;
-  const std::uint64_t elapsed = ElapsedMs();
-  const std::uint64_t next_frame = NextBlinkChange(elapsed * kFramesPerSecond / 1000);
-  const std::uint64_t next_ms = (next_frame * 1000 + kFramesPerSecond - 1) / kFramesPerSecond;
-  return static_cast<int>(std::max<std::uint64_t>(next_ms > elapsed ? next_ms - elapsed : 0, 1));
-}
-
-bool SamePhase(BlinkPhase a, BlinkPhase b) {
-  return a.characters_shown == b.characters_shown && a.cursor_shown == b.cursor_shown;
-}
 
 // Uploads the cell rows in `rows` (a contiguous span from the lowest to the
 // highest) and shows the whole texture.
@@ -85,7 +63,7 @@ void Present(std::uint32_t rows) {
   if (rows != 0) {
     const int first = __builtin_ctz(rows), last = 31 - __builtin_clz(rows);
     const SDL_Rect span{0, first * kCellHeight, kScreenWidth, (last - first + 1) * kCellHeight};
-    const std::uint32_t* from = host.pixels.data() + static_cast<std::size_t>(span.y) * kScreenWidth;
+    const std::uint32_t* from = host.frame.pixels.data() + static_cast<std::size_t>(span.y) * kScreenWidth;
     SDL_UpdateTexture(host.texture, &span, from, kScreenWidth * 4);
   }
   SDL_RenderClear(host.renderer);
@@ -95,19 +73,8 @@ void Present(std::uint32_t rows) {
 }
 
 void PresentIfChanged() {
-  CaptureScreen(host.current);
-  const BlinkPhase phase = NeedsBlinkTimer(host.current) ? BlinkPhaseAt(FrameNow()) : BlinkPhase{};
-  std::uint32_t rows = kAllRows;
-  if (host.drawn) {
-    rows = ChangedRows(host.shown, host.current);
-    if (!SamePhase(phase, host.shown_phase)) rows |= BlinkingRows(host.current);
-  }
-  if (rows == 0 && !host.exposed) return;
-  RenderScreen(host.current, phase, host.pixels.data(), kScreenWidth, rows);
-  host.shown = host.current;
-  host.shown_phase = phase;
-  host.drawn = true;
-  Present(rows);
+  const std::uint32_t rows = UpdateFrame(host.frame, ElapsedMs());
+  if (rows != 0 || host.exposed) Present(rows);
 }
 
 // ---------------------------------------------------------------------------
@@ -145,8 +112,8 @@ bool DrainEvents() {
 // every event that is waiting.
 bool WaitForEvents() {
   SDL_Event event;
-  const int timeout = BlinkTimeoutMs();
-  const int got = timeout == kNoTimeout ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+  const int timeout = BlinkTimeoutMs(host.frame.current, ElapsedMs());
+  const int got = timeout == kNoBlinkTimeout ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
   bool posted = got != 0 && HandleEvent(event);
   return DrainEvents() || posted;
 }

@@ -1,5 +1,6 @@
 // The page's standard VGA glyphs: the system's console font, unpacked when
 // the page is built and decoded here as the other hosts decode the file.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -7,16 +8,13 @@
 #include "host/host.h"
 
 namespace tabulon::host {
-namespace {
 
-constexpr std::uint8_t kFontBytes[] = {
-#include "console_font_bytes.inc"
-};
-
-}  // namespace
+// The font file's bytes, written at build time (host/web/embed_font.cmake).
+extern const std::uint8_t kConsoleFontBytes[];
+extern const std::size_t kConsoleFontSize;
 
 bool LoadStandardFont(std::string& error) {
-  const std::vector<std::uint8_t> data(kFontBytes, kFontBytes + sizeof kFontBytes);
+  const std::vector<std::uint8_t> data(kConsoleFontBytes, kConsoleFontBytes + kConsoleFontSize);
   FontGlyphs glyphs;
   if (!DecodeConsoleFont(data, kConsoleFontPath, glyphs, error)) return false;
   platform::InstallStandardFont(glyphs);

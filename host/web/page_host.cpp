@@ -1,52 +1,51 @@
-// The browser page's host: the emulated screen as the VGA draws it in a
-// 720 x 400 canvas, the canvas's mouse and the page's keyboard as the PC's.
+// The browser page's host: an adapter of the run core (host/run_core.h)
+// that shows the emulated screen as the VGA draws it in a 720 x 400 canvas,
+// with the canvas's mouse and the page's keyboard as the PC's.
 //
 // The program drives everything, as in the window host: whenever it polls
-// for input with nothing queued, the platform calls Pump, which presents the
+// for input with nothing queued, the run core calls Wait, which presents the
 // screen if it changed since the last frame (only the changed cell rows are
-// drawn and handed to the canvas, with the screen's text for screen
-// readers), takes the input the page has queued, and, when there was none,
-// suspends the program (Asyncify) until the page has input for it, or until
-// the next blink change while something blinks. The browser runs freely
-// meanwhile: nothing polls.
+// handed to the canvas, with the screen's text for screen readers), takes
+// the input the page has queued, and, when there was none, suspends the
+// program (Asyncify unwinds its stack) until the page has input for it, or
+// until the next blink change while something blinks. The browser runs
+// freely meanwhile; nothing polls.
 //
-// The page's side (page_library.js and the page's script) queues the DOM's
-// events as cells, buttons and key values; this file turns them into the
-// PC's input. When the program ends the page shows its exit status.
+// The page's side (page_library.js, page.html) queues the DOM's events as
+// cells, buttons and key values; this file turns them into the PC's input.
+// When the run has ended the page shows its exit status.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/pc_keys.h"
+#include "host/run_core.h"
 #include "host/vga_render.h"
 #include "platform/input.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/runtime.h"
 
 namespace tabulon::host {
 
 // One queued input of the page, as page_library.js writes it.
 struct PageInput {
-  std::int32_t kind;    // kPageMove, kPagePress, kPageRelease, kPageKey
-  std::int32_t column;  // kPageMove: the cell, 0-based
+  std::int32_t kind;       // kPageMove, kPagePress, kPageRelease, kPageKey
+  std::int32_t column;     // kPageMove: the cell, 1-based
   std::int32_t row;
-  std::int32_t button;  // kPagePress, kPageRelease: MouseButton bit
-  std::int32_t ctrl;    // kPageKey: Ctrl was held
-  char key[32];         // kPageKey: the DOM's key value, UTF-8, 0-terminated
+  std::int32_t button;     // kPagePress, kPageRelease: a MouseButton bit
+  std::int32_t modifiers;  // kPageKey: kPageCtrl, kPageShift
+  char key[32];            // kPageKey: the DOM's key value, UTF-8, 0-terminated
 };
 
 extern "C" {
 // page_library.js
-void tabulon_page_open(const char* program_name);
+void tabulon_page_open(const char* title);
 void tabulon_page_present(const std::uint8_t* rgba, int first_line, int lines, const char* text);
-int tabulon_page_wait(int timeout_ms);  // suspends the program; Asyncify
+void tabulon_page_wait(int timeout_ms);  // suspends the program (Asyncify)
 int tabulon_page_take(PageInput* input);
 void tabulon_page_end(int status);
 }
@@ -56,45 +55,21 @@ namespace {
 inline constexpr int kPageMove = 1;
 inline constexpr int kPagePress = 2;
 inline constexpr int kPageRelease = 3;
-inline constexpr int kNoTimeout = -1;
-inline constexpr int kUnitsPerCell = 8;
+inline constexpr int kPageKey = 4;
+inline constexpr int kPageCtrl = 1;
+inline constexpr int kPageShift = 2;
 
 struct PageState {
-  std::vector<std::uint32_t> pixels;  // the screen as last drawn, 0x00RRGGBB
-  std::vector<std::uint8_t> rgba;     // the same in the canvas's byte order
-  ScreenState shown;                  // what `pixels` shows
-  ScreenState current;
-  BlinkPhase shown_phase;
-  bool drawn = false;                 // `shown` is valid
-  double start_ms = 0;                // the blink clock's frame 0
+  VgaFrame frame;                 // what the canvas shows
+  std::vector<std::uint8_t> rgba; // the frame's pixels in the canvas's byte order
+  double start_ms = 0;            // the blink clock's frame 0
 };
 PageState page;
-
-void ResetPageState() {
-  page = PageState{};
-  page.pixels.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
-  page.rgba.assign(page.pixels.size() * 4, 0);
-  page.start_ms = emscripten_get_now();
-}
 
 // ---------------------------------------------------------------------------
 // Presenting
 
 std::uint64_t ElapsedMs() { return static_cast<std::uint64_t>(emscripten_get_now() - page.start_ms); }
-std::uint64_t FrameNow() { return ElapsedMs() * kFramesPerSecond / 1000; }
-
-// Milliseconds until the blink phase next changes; kNoTimeout when nothing blinks.
-int BlinkTimeoutMs() {
-  if (!NeedsBlinkTimer(page.current)) return kNoTimeout;
-  const std::uint64_t elapsed = ElapsedMs();
-  const std::uint64_t next_frame = NextBlinkChange(elapsed * kFramesPerSecond / 1000);
-  const std::uint64_t next_ms = (next_frame * 1000 + kFramesPerSecond - 1) / kFramesPerSecond;
-  return static_cast<int>(std::max<std::uint64_t>(next_ms > elapsed ? next_ms - elapsed : 0, 1));
-}
-
-bool SamePhase(BlinkPhase a, BlinkPhase b) {
-  return a.characters_shown == b.characters_shown && a.cursor_shown == b.cursor_shown;
-}
 
 // The 25 rows as text, code page 437 as Unicode, blank bytes as spaces.
 std::string ScreenText(const ScreenState& state) {
@@ -108,58 +83,91 @@ std::string ScreenText(const ScreenState& state) {
 }
 
 // Hands the cell rows in `rows` (the span from the lowest to the highest) to
-// the canvas, with the text when the cells changed.
-void Present(std::uint32_t rows, bool cells_changed) {
+// the canvas, with the screen's text when `text` is set.
+void PresentRows(std::uint32_t rows, bool text) {
   const int first = __builtin_ctz(rows), last = 31 - __builtin_clz(rows);
   const std::size_t from = static_cast<std::size_t>(first) * kCellHeight * kScreenWidth;
   const std::size_t to = static_cast<std::size_t>(last + 1) * kCellHeight * kScreenWidth;
+  page.rgba.resize(page.frame.pixels.size() * 4);
   for (std::size_t i = from; i < to; ++i) {
-    const std::uint32_t pixel = page.pixels[i];
+    const std::uint32_t pixel = page.frame.pixels[i];
     page.rgba[4 * i] = static_cast<std::uint8_t>(pixel >> 16);
     page.rgba[4 * i + 1] = static_cast<std::uint8_t>(pixel >> 8);
     page.rgba[4 * i + 2] = static_cast<std::uint8_t>(pixel);
     page.rgba[4 * i + 3] = 0xFF;
   }
-  const std::string text = cells_changed ? ScreenText(page.current) : std::string();
+  const std::string shown = text ? ScreenText(page.frame.current) : std::string();
   tabulon_page_present(page.rgba.data() + 4 * from, first * kCellHeight, (last - first + 1) * kCellHeight,
-                       cells_changed ? text.c_str() : nullptr);
+                       text ? shown.c_str() : nullptr);
 }
 
 void PresentIfChanged() {
-  CaptureScreen(page.current);
-  const BlinkPhase phase = NeedsBlinkTimer(page.current) ? BlinkPhaseAt(FrameNow()) : BlinkPhase{};
-  std::uint32_t rows = kAllRows;
-  bool cells_changed = true;
-  if (page.drawn) {
-    rows = ChangedRows(page.shown, page.current);
-    if (!SamePhase(phase, page.shown_phase)) rows |= BlinkingRows(page.current);
-    cells_changed = std::memcmp(page.shown.cells, page.current.cells, sizeof page.current.cells) != 0;
-  }
+  const bool first = !page.frame.drawn;
+  ScreenState before;
+  if (!first) before = page.frame.shown;
+  const std::uint32_t rows = UpdateFrame(page.frame, ElapsedMs());
   if (rows == 0) return;
-  RenderScreen(page.current, phase, page.pixels.data(), kScreenWidth, rows);
-  page.shown = page.current;
-  page.shown_phase = phase;
-  page.drawn = true;
-  Present(rows, cells_changed);
+  PresentRows(rows, first || std::memcmp(before.cells, page.frame.current.cells, sizeof before.cells) != 0);
 }
 
 // ---------------------------------------------------------------------------
 // Input
 
-void PostMove(int column, int row) {
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::kMove;
-  event.x = static_cast<std::uint16_t>(std::clamp(column, 0, platform::kScreenColumns - 1) * kUnitsPerCell);
-  event.y = static_cast<std::uint16_t>(std::clamp(row, 0, platform::kScreenRows - 1) * kUnitsPerCell);
-  platform::PostInput(event);
+struct DomKey {
+  const char* name;  // the DOM's key value
+  NamedKey key;
+};
+
+// The DOM's names of the keys that type no text.
+constexpr DomKey kDomKeys[] = {
+    {"Enter", NamedKey::kEnter},   {"Backspace", NamedKey::kBackspace}, {"Delete", NamedKey::kDelete},
+    {"Home", NamedKey::kHome},     {"End", NamedKey::kEnd},             {"ArrowLeft", NamedKey::kLeft},
+    {"ArrowRight", NamedKey::kRight}, {"ArrowUp", NamedKey::kUp},       {"ArrowDown", NamedKey::kDown},
+    {"Escape", NamedKey::kEsc},    {"Tab", NamedKey::kTab},             {"Insert", NamedKey::kInsert},
+    {"PageUp", NamedKey::kPageUp}, {"PageDown", NamedKey::kPageDown},   {"F1", NamedKey::kF1},
+    {"F2", NamedKey::kF2},         {"F3", NamedKey::kF3},               {"F4", NamedKey::kF4},
+    {"F5", NamedKey::kF5},         {"F6", NamedKey::kF6},               {"F7", NamedKey::kF7},
+    {"F8", NamedKey::kF8},         {"F9", NamedKey::kF9},               {"F10", NamedKey::kF10},
+    {"F11", NamedKey::kF11},       {"F12", NamedKey::kF12},
+};
+static_assert(sizeof(kDomKeys) / sizeof(kDomKeys[0]) == 26, "fourteen keys, F1-F12");
+
+// Pre: none. The one code point `text` holds in UTF-8; U+FFFD for anything
+// else (none, several, malformed).
+char32_t SingleCodePoint(std::string_view text) {
+  if (text.empty()) return 0xFFFD;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t extra = lead < 0x80 ? 0 : lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 9;
+  if (text.size() != extra + 1) return 0xFFFD;
+  char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (std::size_t i = 1; i <= extra; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  return cp;
+}
+
+// The PC's key for a DOM key value; false for one the PC keyboard has not.
+bool PcKeyOf(const PageInput& input, PcKey& key) {
+  const std::string_view name(input.key, strnlen(input.key, sizeof input.key));
+  for (const DomKey& dom : kDomKeys) {
+    if (name != dom.name) continue;
+    key = KeyOf(dom.key == NamedKey::kTab && (input.modifiers & kPageShift) ? NamedKey::kShiftTab : dom.key);
+    return true;
+  }
+  const char32_t cp = SingleCodePoint(name);
+  if ((input.modifiers & kPageCtrl) && ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z'))) {
+    key = KeyFromControl(static_cast<unsigned char>(cp & 0x1F));  // Ctrl with a letter: 01h-1Ah
+    return true;
+  }
+  return !(input.modifiers & kPageCtrl) && KeyFromCodePoint(cp, key.scan, key.ch);
 }
 
 bool PostButton(int bit, bool down) {
   if (bit != 1 && bit != 2 && bit != 4) return false;
-  platform::InputEvent event;
-  event.kind = down ? platform::InputEvent::Kind::kPress : platform::InputEvent::Kind::kRelease;
-  event.button = static_cast<platform::MouseButton>(bit);
-  platform::PostInput(event);
+  const auto button = static_cast<platform::MouseButton>(bit);
+  down ? platform::PostButtonDown(button) : platform::PostButtonUp(button);
   return true;
 }
 
@@ -168,43 +176,52 @@ bool TakePageInput() {
   bool posted = false;
   PageInput input;
   while (tabulon_page_take(&input)) {
+    PcKey key;
     switch (input.kind) {
-      case kPageMove: PostMove(input.column, input.row); posted = true; break;
+      case kPageMove:
+        platform::PostPointerAt(input.column, input.row);
+        posted = true;
+        break;
       case kPagePress: posted = PostButton(input.button, true) || posted; break;
       case kPageRelease: posted = PostButton(input.button, false) || posted; break;
+      case kPageKey:
+        if (!PcKeyOf(input, key)) break;
+        DeliverHostKey(key.scan, key.ch);
+        posted = true;
+        break;
       default: break;
     }
   }
   return posted;
 }
 
-void Pump(bool may_block) {
+// ---------------------------------------------------------------------------
+// The adapter
+
+bool OpenPage(const HostOptions& options, const HostStart&, std::string&) {
+  page = PageState{};
+  page.start_ms = emscripten_get_now();
+  tabulon_page_open(options.title.c_str());
   PresentIfChanged();
-  if (TakePageInput() || platform::ProgramEndRequested() || !may_block) return;
-  tabulon_page_wait(BlinkTimeoutMs());
+  return true;
+}
+
+void Wait(bool may_block) {
+  PresentIfChanged();
+  if (TakePageInput() || HostEndRequested() || !may_block) return;
+  tabulon_page_wait(BlinkTimeoutMs(page.frame.current, ElapsedMs()));
   TakePageInput();
 }
+
+void ClosePage() { PresentIfChanged(); }
+
+// kind, needs the font, check, open, wait, close, abandon
+constexpr HostAdapter kPage = {kPageHost, true, nullptr, OpenPage, Wait, ClosePage, nullptr};
 
 }  // namespace
 
 int RunPage(ProgramEntry program, const HostOptions& options) {
-  ResetPageState();
-  std::string error;
-  if (!LoadStandardFont(error)) {
-    std::fprintf(stderr, "%s: %s\n", options.program_name.c_str(), error.c_str());
-    tabulon_page_end(2);
-    return 2;
-  }
-  platform::ResetMachine();
-  platform::SetMousePresent(!options.no_mouse);
-  platform::SetHeapLimit(options.heap_bytes);
-  platform::SetHoldPolls(options.hold_polls);
-  tabulon_page_open(options.program_name.c_str());
-  PresentIfChanged();
-  platform::SetInputPump(Pump);
-  const int status = platform::RunProgram(program);
-  platform::SetInputPump(nullptr);
-  PresentIfChanged();
+  const int status = RunHost(kPage, program, options);
   tabulon_page_end(status);
   return status;
 }

@@ -2,8 +2,8 @@
 // is the running session of the page's script (page.html), which holds the
 // canvas, the input queue and the ending.
 mergeInto(LibraryManager.library, {
-  tabulon_page_open: function(name) {
-    Module['page'].open(UTF8ToString(name));
+  tabulon_page_open: function(title) {
+    Module['page'].open(UTF8ToString(title));
   },
 
   // `lines` scanlines of 720 RGBA pixels from `firstLine` down; `text` the
@@ -30,7 +30,7 @@ mergeInto(LibraryManager.library, {
     HEAP32[(record + 4) >> 2] = input.column || 0;
     HEAP32[(record + 8) >> 2] = input.row || 0;
     HEAP32[(record + 12) >> 2] = input.button || 0;
-    HEAP32[(record + 16) >> 2] = input.ctrl ? 1 : 0;
+    HEAP32[(record + 16) >> 2] = (input.ctrl ? 1 : 0) | (input.shift ? 2 : 0);
     stringToUTF8(input.key || '', record + 20, 32);
     return 1;
   },

@@ -17,7 +17,7 @@ after(async () => { await browser.close(); });
 describe('the gallery page', () => {
   test('push buttons, check boxes and the paged list answer the mouse', async () => {
     const page = await openPage(browser, fileUrl('tabulon-gallery.html'));
-    assert.equal(await page.title(), 'Tabulon gallery');
+    assert.equal(await page.title(), 'Tabulon Gallery');
     await waitForScreen(page, 'Code page 437');
     await click(page, 13, 5);  // the push button "Two"
     assert.match(row(await waitForScreen(page, 'Button 2'), kResultRow), /Last: Button 2: Two/);
@@ -37,7 +37,7 @@ describe('the gallery page', () => {
     await page.close();
   });
 
-  test('an input line takes typed text', { skip: 'the page takes keys once the hosts share one key table' }, async () => {
+  test('an input line takes typed text', async () => {
     const page = await openPage(browser, fileUrl('tabulon-gallery.html'));
     await click(page, 12, 17);  // the input line "City"
     await page.keyboard.type('Paris');

@@ -56,6 +56,14 @@ describe('the calculator page', () => {
     await page.close();
   });
 
+  test('typed keys compute 2+3*4 Enter = 20.', { skip: 'the calculator hands the hosts its key map in a later step' }, async () => {
+    const page = await openPage(browser, fileUrl('tabulon.html'));
+    await page.keyboard.type('2+3*4');
+    await page.keyboard.press('Enter');
+    assert.equal(display(await waitForScreen(page, (text) => display(text) === '20.')), '20.');
+    await page.close();
+  });
+
   test('the screen is shown at the largest whole scale that fits, and crisp', async () => {
     const page = await openPage(browser, fileUrl('tabulon.html'), { width: 1500, height: 1000 });
     const shown = await page.locator('#screen').evaluate((canvas) => ({

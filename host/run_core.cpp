@@ -19,7 +19,6 @@
 #include "host/pc_keys.h"
 #include "host/process.h"
 #include "host/script.h"
-#include "host/terminal_output.h"
 #include "host/typed_keys.h"
 #include "platform/input.h"
 #include "platform/machine.h"
@@ -255,7 +254,7 @@ void DeliverHostCharacter(char32_t code_point) {
 std::string HostCopyText() {
   if (!run.key_map || !run.key_map->copy_text) return {};
   std::string text;
-  for (char c : run.key_map->copy_text()) AppendGlyph(Cp437ToUnicode(static_cast<std::uint8_t>(c)), text);
+  for (char c : run.key_map->copy_text()) AppendCp437(text, static_cast<std::uint8_t>(c));
   return text;
 }
 

@@ -12,7 +12,9 @@
 // freely meanwhile; nothing polls.
 //
 // The page's side (page_library.js, page.html) queues the DOM's events as
-// cells, buttons and key values; this file turns them into the PC's input.
+// cells, buttons and key values; this file turns them into the PC's input
+// (typed keys go through the program's key map, as in every interactive
+// host).
 // When the run has ended the page shows its exit status.
 #include <emscripten.h>
 
@@ -45,6 +47,7 @@ extern "C" {
 // page_library.js
 void tabulon_page_open(const char* title);
 void tabulon_page_present(const std::uint8_t* rgba, int first_line, int lines, const char* text);
+void tabulon_page_announce(const char* text);
 void tabulon_page_wait(int timeout_ms);  // suspends the program (Asyncify)
 int tabulon_page_take(PageInput* input);
 void tabulon_page_end(int status);
@@ -83,7 +86,9 @@ std::string ScreenText(const ScreenState& state) {
 }
 
 // Hands the cell rows in `rows` (the span from the lowest to the highest) to
-// the canvas, with the screen's text when `text` is set.
+// the canvas, with the screen's text when `text` is set; then the number
+// the program shows (the calculator's display), for the page to announce
+// when it has changed.
 void PresentRows(std::uint32_t rows, bool text) {
   const int first = __builtin_ctz(rows), last = 31 - __builtin_clz(rows);
   const std::size_t from = static_cast<std::size_t>(first) * kCellHeight * kScreenWidth;
@@ -99,6 +104,7 @@ void PresentRows(std::uint32_t rows, bool text) {
   const std::string shown = text ? ScreenText(page.frame.current) : std::string();
   tabulon_page_present(page.rgba.data() + 4 * from, first * kCellHeight, (last - first + 1) * kCellHeight,
                        text ? shown.c_str() : nullptr);
+  if (text) tabulon_page_announce(HostCopyText().c_str());
 }
 
 void PresentIfChanged() {
@@ -179,7 +185,7 @@ bool TakePageInput() {
     PcKey key;
     switch (input.kind) {
       case kPageMove:
-        platform::PostPointerAt(input.column, input.row);
+        DeliverHostPointer(input.column, input.row);
         posted = true;
         break;
       case kPagePress: posted = PostButton(input.button, true) || posted; break;

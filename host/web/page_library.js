@@ -13,6 +13,11 @@ mergeInto(LibraryManager.library, {
     Module['page'].present(pixels, firstLine, lines, text ? UTF8ToString(text) : null);
   },
 
+  // The number the program shows (empty for none), for the live region.
+  tabulon_page_announce: function(text) {
+    Module['page'].announce(UTF8ToString(text));
+  },
+
   // Suspends the program until the page has input for it or `timeout`
   // milliseconds have passed (-1: no time limit).
   tabulon_page_wait: function(timeout) {

@@ -56,11 +56,14 @@ describe('the calculator page', () => {
     await page.close();
   });
 
-  test('typed keys compute 2+3*4 Enter = 20.', { skip: 'the calculator hands the hosts its key map in a later step' }, async () => {
+  test('typed keys compute 2+3*4 Enter = 20., and the number is announced', async () => {
     const page = await openPage(browser, fileUrl('tabulon.html'));
+    assert.equal(await page.getAttribute('#announcement', 'aria-live'), 'polite');
+    assert.equal(await page.textContent('#announcement'), '0.');
     await page.keyboard.type('2+3*4');
     await page.keyboard.press('Enter');
     assert.equal(display(await waitForScreen(page, (text) => display(text) === '20.')), '20.');
+    await page.waitForFunction(() => document.getElementById('announcement').textContent === '20.');
     await page.close();
   });
 
@@ -111,6 +114,30 @@ describe('the calculator page', () => {
     const text = await screenText(page);
     assert.match(text, /Fault 203 intercepted at memory location [0-9A-F]{4}:[0-9A-F]{4}/);
     assert.match(text, /Heap overflow error/);
+    await page.close();
+  });
+
+  test('a trap ends the run with a readable message and a status, and the page starts again', async () => {
+    const page = await openPage(browser, fileUrl('tabulon.html'));
+    await click(page, 20, 12);
+    // The next frame the program hands the canvas fails as the engine
+    // fails a program that overflows its call stack: the error unwinds
+    // through the resumed program and out of the click's event.
+    await page.evaluate(() => {
+      const draw = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function() {
+        CanvasRenderingContext2D.prototype.putImageData = draw;
+        throw new RangeError('Maximum call stack size exceeded');
+      };
+    });
+    await click(page, 25, 12);
+    await page.waitForFunction(() => window.tabulon.state === 'ended');
+    assert.equal(await page.textContent('#exit-status'), '202');
+    assert.match(await page.textContent('#ending'), /fault.*Maximum call stack size exceeded/s);
+    assert.equal(display(await screenText(page)), '1.', 'the last screen stays');
+    await page.click('#restart');
+    for (const [column, line] of keyClicks('7')) await click(page, column, line);
+    await waitForScreen(page, (text) => display(text) === '7.');
     await page.close();
   });
 

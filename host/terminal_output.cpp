@@ -117,25 +117,40 @@ void SendCell(RendererState& s, const TerminalCell& cell, std::string& out) {
 int FirstShown(int origin) { return std::max(0, -origin); }
 int EndShown(int origin, int size, int screen) { return std::clamp(size - origin, 0, screen); }
 
-// A character outside ASCII may be drawn from a fallback font wider than a
-// cell, painting into its neighbours; the terminal repaints only the cells
-// it is sent, so where such a character is replaced its neighbours are sent
-// again too.
+// A character outside ASCII may be drawn wider or taller than its cell (a
+// fallback font, a box-drawing stroke run into the next row), painting into
+// its neighbours. The terminal repaints only the cells it is sent, while a
+// full repaint, left to right and top to bottom, lets each later cell paint
+// over what the earlier ones overhung. So where such a character is replaced
+// or drawn, its four neighbours are sent again too, in the same order.
 bool MayOverhang(char32_t glyph) { return glyph >= 0x80; }
 
-void RenderRow(RendererState& s, const ScreenImage& wanted, int r, std::string& out) {
+using SendMask = bool[kScreenRows][kScreenColumns];
+
+// The visible cells this frame sends: the changed ones and, around a change
+// that involves a character that may overhang, their neighbours.
+void MarkCellsToSend(const RendererState& s, const ScreenImage& wanted, SendMask& send) {
+  const int first = FirstShown(s.origin_x), end = EndShown(s.origin_x, s.columns, kScreenColumns);
+  const int top = FirstShown(s.origin_y), bottom = EndShown(s.origin_y, s.rows, kScreenRows);
+  for (int r = top; r < bottom; ++r) {
+    for (int c = first; c < end; ++c) {
+      const TerminalCell& was = s.shown.cells[r][c];
+      if (s.shown_valid && wanted.cells[r][c] == was) continue;
+      send[r][c] = true;
+      if (!s.shown_valid || !(MayOverhang(was.glyph) || MayOverhang(wanted.cells[r][c].glyph))) continue;
+      if (c > first) send[r][c - 1] = true;
+      if (c + 1 < end) send[r][c + 1] = true;
+      if (r > top) send[r - 1][c] = true;
+      if (r + 1 < bottom) send[r + 1][c] = true;
+    }
+  }
+}
+
+void RenderRow(RendererState& s, const ScreenImage& wanted, int r, const bool (&send)[kScreenColumns],
+               std::string& out) {
   const TerminalCell* row = wanted.cells[r];
-  const TerminalCell* shown = s.shown.cells[r];
   const int y = s.origin_y + r;
   const int first = FirstShown(s.origin_x), end = EndShown(s.origin_x, s.columns, kScreenColumns);
-  bool send[kScreenColumns] = {};
-  for (int c = first; c < end; ++c) {
-    if (s.shown_valid && row[c] == shown[c]) continue;
-    send[c] = true;
-    if (!s.shown_valid || !MayOverhang(shown[c].glyph)) continue;
-    if (c > first) send[c - 1] = true;
-    if (c + 1 < end) send[c + 1] = true;
-  }
   for (int c = first; c < end; ++c) {
     if (!send[c]) continue;
     const int x = s.origin_x + c;
@@ -206,8 +221,10 @@ void RenderFrame(RendererState& s, const ScreenImage& wanted, const CursorReques
     s.sgr_known = false;
   }
   if (!screen_settled) {
+    SendMask send = {};
+    MarkCellsToSend(s, wanted, send);
     const int top = FirstShown(s.origin_y), bottom = EndShown(s.origin_y, s.rows, kScreenRows);
-    for (int r = top; r < bottom; ++r) RenderRow(s, wanted, r, out);
+    for (int r = top; r < bottom; ++r) RenderRow(s, wanted, r, send[r], out);
   }
   s.shown_valid = true;
   PlaceCursor(s, cursor, out);

@@ -6,10 +6,11 @@
 // the cursor already stands (or where re-sending the few unchanged cells in
 // between is shorter than the move), and changing colours only when the next
 // cell's differ from the last cell sent, in one SGR sequence. Where a
-// character outside ASCII is replaced, its two neighbours are sent again as
-// well: a terminal may draw such a character from a wider fallback font that
-// paints into them, and it repaints only the cells it is sent. Nothing but
-// the renderer's own escape sequences and printable UTF-8 is ever written.
+// character outside ASCII is replaced or drawn, its four neighbours are sent
+// again as well: a terminal may draw such a character wider or taller than
+// its cell (a fallback font, a box-drawing stroke), painting into them, and
+// it repaints only the cells it is sent. Nothing but the renderer's own
+// escape sequences and printable UTF-8 is ever written.
 #pragma once
 
 #include <cstdint>

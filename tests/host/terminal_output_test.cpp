@@ -157,20 +157,23 @@ TEST(TerminalOutputTest, AViewSendsOnlyTheCellsTheTerminalShows) {
   EXPECT_EQ(Frame(narrow, image), "\x1b[3HM");
 }
 
-// A character outside ASCII that is replaced: its neighbours are sent again
-// (a wider fallback glyph may have painted into them); an ASCII one alone.
-TEST(TerminalOutputTest, ReplacingACharacterOutsideAsciiRepaintsItsNeighbours) {
+// A character outside ASCII replaced or drawn: its four neighbours are sent
+// again (a wider fallback glyph or a box-drawing stroke may have painted into
+// them), in the order a full repaint draws them; an ASCII one alone.
+TEST(TerminalOutputTest, ACharacterOutsideAsciiRepaintsItsNeighbours) {
   ScreenImage image = Filled(U' ', kWhite, kBlack);
   image.cells[12][40].glyph = U'\u2302';  // a house, often from a fallback font
   image.cells[12][70].glyph = U'a';
   RendererState state = Showing(image);
   image.cells[12][40].glyph = U'b';
   image.cells[12][70].glyph = U'c';
-  EXPECT_EQ(Frame(state, image), "\x1b[13;40H b \x1b[71Gc");
+  EXPECT_EQ(Frame(state, image), "\x1b[12;41H \x1b[13;40H b \x1b[71Gc\x1b[14;41H ");
+  image.cells[20][61].glyph = U'\u255F';  // a box-drawing stroke the terminal may run into the next row
+  EXPECT_EQ(Frame(state, image), "\x1b[20;62H \x1b[21;61H \u255F \x1b[22;62H ");
   image.cells[12][0].glyph = U'\u2302';
   Frame(state, image);
   image.cells[12][0].glyph = U'd';
-  EXPECT_EQ(Frame(state, image), "\x1b[1Gd ") << "no neighbour left of the first column";
+  EXPECT_EQ(Frame(state, image), "\x1b[12H \x1b[13Hd \x1b[14H ") << "no neighbour left of the first column";
 }
 
 // Pre: bytes is a frame. Fails on any byte that is neither part of an escape

@@ -12,15 +12,8 @@ namespace {
 
 inline constexpr std::uint16_t kBufferBytes = kBdaKeyBufferEnd - kBdaKeyBufferStart;
 
-std::uint16_t PeekBdaWord(std::uint16_t offset) {
-  return Word(PeekByte(kBiosDataSegment, static_cast<std::uint16_t>(offset + 1)),
-              PeekByte(kBiosDataSegment, offset));
-}
-
-void PokeBdaWord(std::uint16_t offset, std::uint16_t value) {
-  PokeByte(kBiosDataSegment, offset, Low(value));
-  PokeByte(kBiosDataSegment, static_cast<std::uint16_t>(offset + 1), High(value));
-}
+std::uint16_t PeekBdaWord(std::uint16_t offset) { return PeekWord(kBiosDataSegment, offset); }
+void PokeBdaWord(std::uint16_t offset, std::uint16_t value) { PokeWord(kBiosDataSegment, offset, value); }
 
 // A head or tail pointer read from memory; one that does not name a slot of
 // the ring (memory the program may have written) counts as the ring's start.

@@ -51,6 +51,15 @@ inline std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset) {
 inline void PokeByte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
   MemoryBytes()[Linear(segment, offset)] = value;
 }
+// Little-endian words, low byte at the offset; each byte's address wraps.
+inline std::uint16_t PeekWord(std::uint16_t segment, std::uint16_t offset) {
+  return static_cast<std::uint16_t>(PeekByte(segment, static_cast<std::uint16_t>(offset + 1)) << 8 |
+                                    PeekByte(segment, offset));
+}
+inline void PokeWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
+  PokeByte(segment, offset, static_cast<std::uint8_t>(value));
+  PokeByte(segment, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8));
+}
 
 // Block moves between memory and host buffers; addresses wrap at one
 // megabyte byte by byte, so no segment:offset can reach outside the memory.

@@ -70,15 +70,6 @@ std::uint16_t CellOffset(int column, int row) {
   return static_cast<std::uint16_t>((row * CurrentMode().columns + column) * 2);
 }
 
-void PokeWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
-  PokeByte(segment, offset, Low(value));
-  PokeByte(segment, static_cast<std::uint16_t>(offset + 1), High(value));
-}
-
-std::uint16_t PeekWord(std::uint16_t segment, std::uint16_t offset) {
-  return Word(PeekByte(segment, static_cast<std::uint16_t>(offset + 1)), PeekByte(segment, offset));
-}
-
 void FillCells(int left, int top, int right, int bottom, std::uint16_t cell) {
   for (int row = top; row <= bottom; ++row)
     for (int column = left; column <= right; ++column)

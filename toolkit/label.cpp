@@ -33,17 +33,8 @@ void SetLabelText(std::uint8_t number, const PString& text) {
 }
 
 void ClickLabel() {
-  WaitForRelease();
-  ReadPointer();
-  const int c = Registry().PointerColumn;
-  const int r = Registry().PointerRow;
-  for (int n = 1; n <= CurrentTables().labels.count; ++n) {
-    const LabelRecord& label = Label(n);
-    if (label.y == r && label.x <= c && c < label.x + label.width) {
-      LabelChoice() = Byte(n);
-      return;
-    }
-  }
+  const int n = ReleasedOnOneRowWidget(CurrentTables().labels);
+  if (n != 0) LabelChoice() = Byte(n);
 }
 
 }  // namespace tabulon

@@ -136,17 +136,6 @@ void WaitForRelease() {
   }
 }
 
-int ReleasedOnOneRowWidget(WidgetTable<WidgetRecord, kWidgetSlots>& table) {
-  WaitForRelease();
-  ReadPointer();
-  const int c = registry.PointerColumn, r = registry.PointerRow;
-  for (int n = 1; n <= table.count; ++n) {
-    const WidgetRecord& widget = RecordAt(table, n);
-    if (widget.y == r && widget.x <= c && c < widget.x + widget.width) return n;
-  }
-  return 0;
-}
-
 void WriteBlanks(int count) {
   while (count > 0) {
     const int chunk = count > 255 ? 255 : count;

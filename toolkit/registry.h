@@ -238,10 +238,21 @@ void ReadPointer();          // MouseColumn, then MouseRow
 void ReadPointerRowFirst();  // MouseRow, then MouseColumn
 // Polls until MouseButtons reports no button pressed.
 void WaitForRelease();
-// The click handler of a one-row kind (check boxes, radio buttons): waits for
-// the release, reads the pointer and returns the first widget of `table`, in
-// number order, on whose row the pointer rests within its width; 0 for none.
-int ReleasedOnOneRowWidget(WidgetTable<WidgetRecord, kWidgetSlots>& table);
+// The click handler of a one-row kind (check boxes, radio buttons, labels):
+// waits for the release, reads the pointer and returns the first widget of
+// `table`, in number order, on whose row the pointer rests within its width;
+// 0 for none.
+template <class Record>
+int ReleasedOnOneRowWidget(WidgetTable<Record, kWidgetSlots>& table) {
+  WaitForRelease();
+  ReadPointer();
+  const int c = Registry().PointerColumn, r = Registry().PointerRow;
+  for (int n = 1; n <= table.count; ++n) {
+    const Record& widget = RecordAt(table, n);
+    if (widget.y == r && widget.x <= c && c < widget.x + widget.width) return n;
+  }
+  return 0;
+}
 
 // Writes `count` blanks at the write position; nothing for count <= 0.
 void WriteBlanks(int count);

@@ -8,8 +8,7 @@ namespace tabulon::platform {
 // hardware cursor at the top-left cell with the mode's shape, the standard
 // font, the default palette, blinking on, an empty key buffer, the mouse
 // present with its pointer hidden at the screen's centre, no queued input, an
-// empty exit chain and heap. A host calls it before the program runs;
-// ResetProgram (toolkit/startup.h) adds the modules above the platform.
+// empty exit chain and heap. A host calls it before the program runs.
 void ResetMachine();
 
 }  // namespace tabulon::platform

@@ -45,7 +45,7 @@ struct CalculatorRegisters {
 // Read-only view of the registers (tests, fuzzers).
 const CalculatorRegisters& Registers();
 
-// Sets every register to zero and the entry empty without showing anything (tests).
+// Sets every register to zero and the entry empty without showing anything.
 void ResetEngineState();
 
 // Zeroes all registers, memory included, and shows 0. The indicator is left alone.

@@ -45,7 +45,7 @@ struct OptionState {
 };
 
 OptionState& Options();
-void ResetOptionState();  // tests
+void ResetOptionState();  // both options 0, as at program start
 
 // Build steps: both options on; the vivid button colours; the menu; the
 // information box; the two check boxes with their hints; the vivid tip colours.

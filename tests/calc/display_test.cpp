@@ -53,14 +53,14 @@ TEST(FormatDisplay, LargestValuesFillTheDisplayAndTheNegativeOneOverflowsIt) {
   EXPECT_EQ(FormatDisplay(kLargest).View(), digits + ".");
   EXPECT_EQ(FormatDisplay(Negated(kLargest)).View(), "-" + digits + ".");
 
-  ResetFakeFields();
+  ClearFakeFields();
   ShowValue(Negated(kLargest));
   EXPECT_EQ(g_fields.last_display_text.size(), 41u);
   EXPECT_EQ(g_fields.display, "-" + digits);
 }
 
 TEST(ShowValue, WritesOnlyTheDisplay) {
-  ResetFakeFields();
+  ClearFakeFields();
   ShowValue(Number("42"));
   EXPECT_EQ(g_fields.display, std::string(37, ' ') + "42.");
   EXPECT_EQ(g_fields.display_writes, 1);
@@ -77,7 +77,7 @@ TEST(ShowIndicator, WritesOneOfThreeTextsAndNothingForOtherStates) {
       {3, "??", 0},                {255, "??", 0},
   };
   for (const auto& c : cases) {
-    ResetFakeFields();
+    ClearFakeFields();
     g_fields.indicator = "??";  // any write replaces this
     ShowIndicator(c.state);
     EXPECT_EQ(g_fields.indicator, c.field) << int(c.state);

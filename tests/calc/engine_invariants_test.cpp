@@ -67,7 +67,7 @@ void ExpectInvariants(const std::string& context) {
 }
 
 TEST(EngineInvariants, HoldAfterEveryKeyOfARandomSequence) {
-  ResetFakeFields();
+  ClearFakeFields();
   ResetEngineState();
   ResetCalculator();
   std::mt19937 random(20261222);

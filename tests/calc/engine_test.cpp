@@ -21,7 +21,7 @@ struct KeyCase {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetFakeFields();
+    ClearFakeFields();
     ResetEngineState();
     ResetCalculator();
   }

@@ -20,7 +20,7 @@ struct FakeFields {
 
 inline FakeFields g_fields;
 
-inline void ResetFakeFields() { g_fields = FakeFields{}; }
+inline void ClearFakeFields() { g_fields = FakeFields{}; }
 
 inline void WriteField(std::string& field, const PString& text) {
   const std::string cut = std::string(text.View().substr(0, field.size()));

@@ -63,7 +63,7 @@ TEST(KeyTable, DigitKeysAppendTheirLabel) {
   for (const KeyRecord& key : kKeys) {
     if (key.action != KeyAction::kDigit) continue;
     ++digits;
-    ResetFakeFields();
+    ClearFakeFields();
     ResetEngineState();
     PressKey(key.code);
     EXPECT_EQ(Registers().Entry.View(), key.label);

@@ -47,10 +47,8 @@ void BusyMachine() {
     page[i] = static_cast<std::uint8_t>(i / 2);
     page[i + 1] = static_cast<std::uint8_t>(i * 13 / 2);
   }
+  platform::SetBlink(false);  // bright backgrounds
   platform::RegisterRecord regs;
-  regs.AX = 0x1003;
-  platform::Interrupt(0x10, regs);  // BL = 0: bright backgrounds
-  regs = platform::RegisterRecord{};
   regs.AX = 1;
   platform::Interrupt(0x33, regs);
 }

@@ -72,12 +72,12 @@ web:
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target tabulon tabulon-gallery
 
-# The pages in Debian's chromium through playwright-core (pinned in
-# package-lock.json; no browser is downloaded), compared with the native
-# build's screenshots.
+# The pages in Debian's chromium through playwright-core and in firefox-esr
+# through puppeteer-core (pinned in package-lock.json; no browser is
+# downloaded), compared with the native build's screenshots.
 web-test: web build
 	@scripts/install-deps web-test
-	PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
+	PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
 	TABULON_WEB_BUILD=$(WEB_BUILD) TABULON_BUILD=$(BUILD) node --test tests/web/
 
 clean:

@@ -4,6 +4,7 @@
 //   TABULON_WEB_BUILD  the web build directory (default build-web)
 //   TABULON_BUILD      the native build directory (default build)
 //   CHROMIUM           the browser to run (default: chromium on PATH)
+//   FIREFOX            the second browser (default: firefox-esr on PATH)
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -23,9 +24,21 @@ const root = resolve(import.meta.dirname, '../..');
 export const webBuild = resolve(root, process.env.TABULON_WEB_BUILD || 'build-web');
 export const nativeBuild = resolve(root, process.env.TABULON_BUILD || 'build');
 
+function commandPath(name) {
+  try {
+    return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+  } catch {
+    return '';
+  }
+}
+
 function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  return process.env.CHROMIUM || commandPath('chromium');
+}
+
+// Empty when there is none.
+export function firefoxPath() {
+  return process.env.FIREFOX || commandPath('firefox-esr');
 }
 
 export async function launchBrowser() {
@@ -119,16 +132,36 @@ export async function click(page, column, rowNumber, button = 'left') {
   await waitIdle(page);
 }
 
+// Runs in the page: the canvas's pixels as RGBA bytes in base64.
+export function readCanvas() {
+  const canvas = document.getElementById('screen');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let binary = '';
+  for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+  return btoa(binary);
+}
+
 // The canvas's 720 x 400 pixels as RGBA bytes.
 export async function canvasPixels(page) {
-  const base64 = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let binary = '';
-    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return btoa(binary);
-  });
-  return Buffer.from(base64, 'base64');
+  return Buffer.from(await page.evaluate(readCanvas), 'base64');
+}
+
+// Key captions' middle cells (column, row) on the calculator's keypad.
+const kCalculatorKeys = {
+  7: [20, 6], 8: [25, 6], 9: [30, 6], '/': [35, 6],
+  4: [20, 9], 5: [25, 9], 6: [30, 9], x: [35, 9],
+  1: [20, 12], 2: [25, 12], 3: [30, 12], '-': [35, 12],
+  0: [20, 15], '.': [25, 15], '=': [30, 15], '+': [35, 15],
+};
+
+// The cells to click for the calculator keys named by the characters of `keys`.
+export function calculatorClicks(keys) {
+  return [...keys].map((key) => kCalculatorKeys[key]);
+}
+
+// The calculator's display: row 3 without the indicator and the blanks around it.
+export function display(text) {
+  return row(text, 3).trim();
 }
 
 // Decodes an 8-bit RGB or RGBA PNG (what the native screenshot writes) into

@@ -5,26 +5,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  canvasPixels, click, comparePixels, fileUrl, kHeight, kWidth, launchBrowser, nativeScreenshot, openPage, row,
-  screenText, serveWebBuild, waitForScreen,
+  calculatorClicks, canvasPixels, click, comparePixels, display, fileUrl, kHeight, kWidth, launchBrowser,
+  nativeScreenshot, openPage, row, screenText, serveWebBuild, waitForScreen,
 } from './browser.mjs';
-
-// Key captions' middle cells (column, row) on the calculator's keypad.
-const kKeys = {
-  7: [20, 6], 8: [25, 6], 9: [30, 6], '/': [35, 6],
-  4: [20, 9], 5: [25, 9], 6: [30, 9], x: [35, 9],
-  1: [20, 12], 2: [25, 12], 3: [30, 12], '-': [35, 12],
-  0: [20, 15], '.': [25, 15], '=': [30, 15], '+': [35, 15],
-};
-
-function keyClicks(keys) {
-  return [...keys].map((key) => kKeys[key]);
-}
-
-// The display: row 3 without the indicator and the blanks around it.
-function display(text) {
-  return row(text, 3).trim();
-}
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -51,7 +34,7 @@ describe('the calculator page', () => {
 
   test('clicks on the canvas compute 12.5 x 4 = 50.', async () => {
     const page = await openPage(browser, fileUrl('tabulon.html'));
-    for (const [column, line] of keyClicks('12.5x4=')) await click(page, column, line);
+    for (const [column, line] of calculatorClicks('12.5x4=')) await click(page, column, line);
     assert.equal(display(await waitForScreen(page, (text) => display(text) === '50.')), '50.');
     await page.close();
   });
@@ -79,7 +62,7 @@ describe('the calculator page', () => {
     // A click lands on the cell under it at any scale.
     await page.setViewportSize({ width: 1500, height: 1000 });
     await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 1440);
-    for (const [column, line] of keyClicks('7')) await click(page, column, line);
+    for (const [column, line] of calculatorClicks('7')) await click(page, column, line);
     assert.equal(display(await waitForScreen(page, (text) => display(text) === '7.')), '7.');
     await page.close();
   });
@@ -136,13 +119,13 @@ describe('the calculator page', () => {
     assert.match(await page.textContent('#ending'), /fault.*Maximum call stack size exceeded/s);
     assert.equal(display(await screenText(page)), '1.', 'the last screen stays');
     await page.click('#restart');
-    for (const [column, line] of keyClicks('7')) await click(page, column, line);
+    for (const [column, line] of calculatorClicks('7')) await click(page, column, line);
     await waitForScreen(page, (text) => display(text) === '7.');
     await page.close();
   });
 
   test('the canvas equals the native screenshot of the same session', async () => {
-    const session = keyClicks('12.5x4=');
+    const session = calculatorClicks('12.5x4=');
     const native = nativeScreenshot('tabulon', session.map(([column, line]) => `click ${column} ${line}`));
     const page = await openPage(browser, fileUrl('tabulon.html'));
     for (const [column, line] of session) await click(page, column, line);

@@ -1,0 +1,72 @@
+// The calculator's page in Debian's firefox-esr too, driven through
+// puppeteer-core over WebDriver BiDi: clicks and typed keys compute, the
+// canvas equals the native screenshot, and "Shut Program" ends with exit
+// status 0.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import puppeteer from 'puppeteer-core';
+import {
+  calculatorClicks, comparePixels, display, fileUrl, firefoxPath, kTimeout, nativeScreenshot, readCanvas, row,
+} from './browser.mjs';
+
+const firefox = firefoxPath();
+
+async function waitIdle(page) {
+  await page.waitForFunction(() => window.tabulon && (window.tabulon.idle || window.tabulon.state === 'ended'),
+                             { timeout: kTimeout, polling: 20 });
+}
+
+async function screenText(page) {
+  await waitIdle(page);
+  return page.evaluate(() => document.getElementById('screen-text').textContent);
+}
+
+async function click(page, column, line, button = 'left') {
+  const box = await (await page.$('#screen')).boundingBox();
+  await page.mouse.click(box.x + (column - 0.5) * box.width / 80, box.y + (line - 0.5) * box.height / 25, { button });
+  await waitIdle(page);
+}
+
+async function openCalculator(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(fileUrl('tabulon.html'));
+  await waitIdle(page);
+  return page;
+}
+
+describe('the calculator page in firefox', { skip: firefox ? false : 'no firefox-esr here' }, () => {
+  let browser;
+  before(async () => {
+    browser = await puppeteer.launch({ browser: 'firefox', executablePath: firefox, headless: true });
+  });
+  after(async () => { await browser?.close(); });
+
+  test('clicks compute 12.5 x 4 = 50. and the canvas equals the native screenshot', async () => {
+    const session = calculatorClicks('12.5x4=');
+    const native = nativeScreenshot('tabulon', session.map(([column, line]) => `click ${column} ${line}`));
+    const page = await openCalculator(browser);
+    for (const [column, line] of session) await click(page, column, line);
+    assert.equal(display(await screenText(page)), '50.');
+    const difference = comparePixels(Buffer.from(await page.evaluate(readCanvas), 'base64'), native.rgba);
+    assert.equal(difference.differing, 0, `first differing pixel: ${JSON.stringify(difference.first)}`);
+    await page.close();
+  });
+
+  test('typed keys compute 2+3*4 Enter = 20., and "Shut Program" ends with exit status 0', async () => {
+    const page = await openCalculator(browser);
+    await page.keyboard.type('2+3*4');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('announcement').textContent === '20.',
+                               { timeout: kTimeout });
+    assert.equal(display(await screenText(page)), '20.');
+    await click(page, 60, 20, 'right');
+    const text = await screenText(page);
+    const line = text.split('\n').findIndex((shown) => shown.includes('Shut Program')) + 1;
+    assert.ok(line > 0, `no menu on the screen:\n${text}`);
+    await click(page, row(text, line).indexOf('Shut Program') + 3, line);
+    await page.waitForFunction(() => window.tabulon.state === 'ended', { timeout: kTimeout });
+    assert.equal(await page.evaluate(() => document.getElementById('exit-status').textContent), '0');
+    await page.close();
+  });
+});

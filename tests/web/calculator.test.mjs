@@ -100,6 +100,14 @@ describe('the calculator page', () => {
     await page.close();
   });
 
+  test('a bad option in the address ends at once with its message and status 2', async () => {
+    const page = await openPage(browser, fileUrl('tabulon.html') + '?heap=lots');
+    await page.waitForFunction(() => window.tabulon.state === 'ended');
+    assert.equal(await page.textContent('#exit-status'), '2');
+    assert.match(await page.textContent('#ending'), /--heap needs a whole number/);
+    await page.close();
+  });
+
   test('a trap ends the run with a readable message and a status, and the page starts again', async () => {
     const page = await openPage(browser, fileUrl('tabulon.html'));
     await click(page, 20, 12);

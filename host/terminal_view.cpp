@@ -40,7 +40,7 @@ bool FollowAxis(ViewAxis& axis, int cell) {
 }
 
 int ScreenCellOn(const ViewAxis& axis, int terminal_cell) {
-  return std::clamp(terminal_cell - axis.origin, 1, axis.screen);
+  return std::clamp(terminal_cell - axis.origin, 1, std::max(axis.screen, 1));
 }
 
 }  // namespace

@@ -26,9 +26,10 @@ struct ViewAxis {
   int origin = 0;  // terminal cell (0-based) of the screen's first cell; <= 0 while a view
 };
 
+// Until placed: an 80 x 25 terminal showing the whole screen.
 struct TerminalView {
-  bool shows = false;  // false: too small for any view (the notice instead)
-  ViewAxis x, y;
+  bool shows = true;  // false: too small for any view (the notice instead)
+  ViewAxis x{80, 80, 0}, y{25, 25, 0};
   int pointer_column = 0, pointer_row = 0;  // the pointer cell last followed; 0 for none yet
 };
 

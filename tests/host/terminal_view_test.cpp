@@ -81,6 +81,13 @@ TEST(TerminalViewTest, APointerOutsideTheViewBringsItJustIntoView) {
   EXPECT_EQ(view.y.origin, -13);
 }
 
+TEST(TerminalViewTest, ANewViewIsTheWholeScreenOfAnEightyByTwentyFiveTerminal) {
+  const TerminalView view;
+  EXPECT_TRUE(view.shows);
+  EXPECT_EQ(Under(view, 41, 13), std::make_pair(41, 13));
+  EXPECT_EQ(Under(view, 200, 0), std::make_pair(80, 1));
+}
+
 TEST(TerminalViewTest, ReportsMapThroughTheViewAndNeverLeaveTheScreen) {
   TerminalView view = Placed(100, 24);
   FollowPointer(view, 41, 24);

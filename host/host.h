@@ -1,11 +1,12 @@
 // The front ends that put the emulated PC in front of a person or a script.
 //
-// A host sets the platform up (font, mouse presence, heap limit, input pump),
-// runs the program through the run time (platform::RunProgram), presents the
-// screen and feeds input while it runs, and ends with the program's exit
-// status unless it has a reason of its own (a bad script line: 2; a signal:
-// 128 + its number). Hosts see only the platform: video memory, cursor,
-// font, palette, pointer, and the input they post.
+// Every host is an adapter of the one run core (host/run_core.h), which sets
+// the platform up (font, mouse presence, heap limit, input pump), runs the
+// program through the run time (platform::RunProgram) and ends with the
+// program's exit status unless it has a reason of its own (a bad script
+// line: 2; a signal: 128 + its number); the adapter presents the screen and
+// feeds input while it runs. Hosts see only the platform: video memory,
+// cursor, font, palette, pointer, and the input they post.
 #pragma once
 
 #include <cstddef>

@@ -2,12 +2,12 @@
 //
 // The pipeline, once per wait for input:
 //   the mouse driver finds its queue empty and calls TerminalPump
-//   -> the frame (terminal_bridge): the text page, font, palette, blink,
-//      hardware cursor and pointer composed into a screen image
-//      (terminal_screen), diffed against what the terminal shows
-//      (terminal_output), written at once
-//   -> poll() on the terminal and the self-pipe (no timer: an idle program
-//      costs nothing)
+//   -> the frame (terminal_bridge): the screen capture (screen_capture: the
+//      mode's page, font, palette, blink, hardware cursor and pointer)
+//      composed into a screen image (terminal_screen), diffed against what
+//      the terminal shows (terminal_output), written at once
+//   -> poll() on the terminal and the run core's wake pipe (no timer: an
+//      idle program costs nothing)
 //   -> the bytes decoded (terminal_input) into keys and mouse reports, which
 //      are posted to the platform's queue (terminal_bridge); the platform
 //      hands them to the program at its own pace.

@@ -262,10 +262,12 @@ class WindowHostUnderXvfb : public ::testing::Test {
   // Starts the child on `script`, calls `inspect` once its program runs,
   // sends it `signal_number` and returns its exit status.
   int RunAndSignal(int signal_number, const std::string& script, const std::function<void(const Ready&)>& inspect) {
-    fs::remove(dir_ / "ready");
-    fs::remove(dir_ / "ended");
     int status = 1;
     for (int attempt = 0; attempt < 3 && XvfbRunFailed(status); ++attempt) {
+      // A retry must not read the files of the attempt before it (a ready
+      // file naming a process that has ended).
+      fs::remove(dir_ / "ready");
+      fs::remove(dir_ / "ended");
       const pid_t runner = Start(script, true);
       Ready ready;
       if (!AwaitReady(ready)) {

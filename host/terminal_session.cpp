@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "host/run_core.h"
 #include "host/terminal_escapes.h"
@@ -20,6 +21,17 @@ namespace {
 constexpr int kHandledSignals[] = {SIGWINCH, SIGTSTP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kHandledCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 constexpr std::size_t kTeardownCapacity = 128;
+
+// The modes the session sets, in the order it sets them.
+struct SessionMode {
+  DecMode mode;
+  bool set;
+};
+constexpr SessionMode kSessionModes[] = {
+    {DecMode::kAlternateScreen, true}, {DecMode::kCursorVisible, false},   {DecMode::kAutoWrap, false},
+    {DecMode::kMouseNormal, true},     {DecMode::kMouseButtonEvent, true}, {DecMode::kMouseAnyEvent, true},
+    {DecMode::kMouseSgr, true},        {DecMode::kBracketedPaste, true},
+};
 
 struct SessionState {
   int input_fd = -1, output_fd = -1;
@@ -144,29 +156,19 @@ bool EnterRawMode(std::string& error) {
 
 std::string SessionSetupBytes() {
   std::string out;
-  AppendDecMode(out, DecMode::kAlternateScreen, true);
-  AppendDecMode(out, DecMode::kCursorVisible, false);
-  AppendDecMode(out, DecMode::kAutoWrap, false);
-  AppendDecMode(out, DecMode::kMouseNormal, true);
-  AppendDecMode(out, DecMode::kMouseButtonEvent, true);
-  AppendDecMode(out, DecMode::kMouseAnyEvent, true);
-  AppendDecMode(out, DecMode::kMouseSgr, true);
-  AppendDecMode(out, DecMode::kBracketedPaste, true);
+  for (const SessionMode& m : kSessionModes) AppendDecMode(out, m.mode, m.set);
   return out;
 }
 
+// The session's modes undone in the reverse order, after the terminal's own
+// colours; the cursor's shape goes back just before the cursor shows again.
 std::string SessionTeardownBytes(bool cursor_shape_set) {
   std::string out;
-  AppendResetColors(out);  // the terminal's own colours
-  AppendDecMode(out, DecMode::kBracketedPaste, false);
-  AppendDecMode(out, DecMode::kMouseSgr, false);
-  AppendDecMode(out, DecMode::kMouseAnyEvent, false);
-  AppendDecMode(out, DecMode::kMouseButtonEvent, false);
-  AppendDecMode(out, DecMode::kMouseNormal, false);
-  AppendDecMode(out, DecMode::kAutoWrap, true);
-  if (cursor_shape_set) AppendCursorStyle(out, CursorStyle::kTerminalDefault);
-  AppendDecMode(out, DecMode::kCursorVisible, true);
-  AppendDecMode(out, DecMode::kAlternateScreen, false);
+  AppendResetColors(out);
+  for (auto m = std::rbegin(kSessionModes); m != std::rend(kSessionModes); ++m) {
+    if (m->mode == DecMode::kCursorVisible && cursor_shape_set) AppendCursorStyle(out, CursorStyle::kTerminalDefault);
+    AppendDecMode(out, m->mode, !m->set);
+  }
   return out;
 }
 

@@ -16,9 +16,12 @@ add_custom_target(broken COMMAND ${CMAKE_COMMAND} -E echo "first error line"
 PROJECT
 cd "$dir"
 
+# Standard output stays the program's: a slow build's one line goes to
+# standard error.
 for round in configured up-to-date; do
-  if out=$("$quiet_build" b chatty 2 2>&1); then :; else fail "$round build of chatty failed: $out"; fi
-  case $out in *chatter*|*Configuring*|*Built\ target*) fail "$round build left its output: $out" ;; esac
+  if out=$("$quiet_build" b chatty 2 2> err); then :; else fail "$round build of chatty failed: $(cat err)"; fi
+  [ -z "$out" ] || fail "$round build wrote to standard output: $out"
+  case $(cat err) in *chatter*|*Configuring*|*Built\ target*) fail "$round build left its output: $(cat err)" ;; esac
   grep -q "chatter of a build" b/build.log || fail "$round build: the log lacks the build's output"
 done
 

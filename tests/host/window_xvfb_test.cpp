@@ -579,31 +579,39 @@ TEST_F(CalculatorUnderXvfb, TheKeyboardAndTheClipboardWorkTheCalculator) {
     std::istringstream pid_text(ReadFile(dir_ / "pid")), display_text(ReadFile(dir_ / "display"));
     pid_t child = 0;
     std::string display, authority;
-    FakeInput input;
     if (!(pid_text >> child) || !(display_text >> display >> authority)) {
       status = Wait(runner);
       continue;
     }
-    if (!input.Open(display, authority)) {
-      kill(child, SIGTERM);
-      Wait(runner);
-      GTEST_SKIP() << "no XTEST on the virtual X server";
+    // The person at the display, in a process of its own: the libraries SDL
+    // loads keep memory that the leak checker would report at this test's
+    // exit, and Xlib ends a process whose connection breaks. It leaves with
+    // _exit, reporting through files.
+    const pid_t person = fork();
+    if (person == 0) {
+      FakeInput input;
+      if (!input.Open(display, authority)) _exit(3);
+      // The pointer over the window (centred on the 1024 x 768 screen) on
+      // the body cell 16,6, where no key is; the keyboard goes where it points.
+      input.MoveTo((1024 - 720) / 2 + 15 * 9 + 4, (768 - 400) / 2 + 5 * 16 + 8);
+      setenv("DISPLAY", display.c_str(), 1);
+      if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(4);
+      input.Type({"1", "2", "period", "5", "KP_Add", "3", "Return"});
+      WriteFile(dir_ / "copied", AwaitClipboard("15.5", [&] { input.Type({"c"}, true); }));
+      SDL_SetClipboardText("7*6=");
+      input.Type({"v"}, true);
+      WriteFile(dir_ / "pasted", AwaitClipboard("42.", [&] { input.Type({"c"}, true); }));
+      SDL_Quit();
+      input.Close();
+      _exit(0);
     }
-    // The pointer over the window (centred on the 1024 x 768 screen) on the
-    // body cell 16,6, where no key is; the keyboard goes where it points.
-    input.MoveTo((1024 - 720) / 2 + 15 * 9 + 4, (768 - 400) / 2 + 5 * 16 + 8);
-    setenv("DISPLAY", display.c_str(), 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    input.Type({"1", "2", "period", "5", "KP_Add", "3", "Return"});
-    copied = AwaitClipboard("15.5", [&] { input.Type({"c"}, true); });
-    SDL_SetClipboardText("7*6=");
-    input.Type({"v"}, true);
-    pasted = AwaitClipboard("42.", [&] { input.Type({"c"}, true); });
-    SDL_Quit();
-    unsetenv("DISPLAY");
-    input.Close();
+    const int person_status = Wait(person);
     kill(child, SIGTERM);
     status = Wait(runner);
+    if (person_status == 3) GTEST_SKIP() << "no XTEST on the virtual X server";
+    ASSERT_EQ(person_status, 0) << "SDL could not reach the display";
+    copied = ReadFile(dir_ / "copied");
+    pasted = ReadFile(dir_ / "pasted");
   }
   EXPECT_EQ(copied, "15.5") << "typed keys, then Ctrl+C";
   EXPECT_EQ(pasted, "42.") << "a paste of 7*6=, then Ctrl+C";

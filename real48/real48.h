@@ -115,7 +115,7 @@ RealTextValue RealFromText(std::string_view text);
 // Addition, subtraction and multiplication are compiled in place at every
 // caller: an out-of-line call, which passes and returns the six-byte records
 // in pieces, costs about as much as the arithmetic itself. The helpers work
-// on a real as one 48-bit word and are shared with calc/real48.cpp.
+// on a real as one 48-bit word and are shared with real48/real48.cpp.
 namespace real48_words {
 
 // Exponent byte in bits 0-7, fraction bits 8-46, sign bit 47, nothing above.

@@ -1,5 +1,7 @@
 // The mouse interface over the driver's INT 33h, and the software-interrupt
-// call that the console and the toolkit use for register-shaped services.
+// call for the program's own register calls: the mouse driver's, the glyph
+// loads and the calculator's screen clear. Every other BIOS service is
+// reached through the platform's typed calls.
 #include "console/mouse.h"
 
 #include <algorithm>

@@ -11,7 +11,8 @@ namespace tabulon {
 using platform::RegisterRecord;
 
 // Loads AX..ES from the record, issues the software interrupt and stores the
-// ten registers back.
+// ten registers back. Only for the register calls the program makes itself
+// (the mouse driver, the glyph loads, the calculator's screen clear).
 void CallInterrupt(std::uint8_t number, RegisterRecord& regs);
 // Copies a table into the program's transfer area and points ES:BP at it,
 // for BIOS calls that read a table (the glyph loads).

@@ -2,7 +2,6 @@
 // remap and the console's key services.
 #include "platform/keyboard.h"
 #include "platform/memory.h"
-#include "platform/registers.h"
 #include "platform/video.h"
 #include "tests/console/console_fixture.h"
 
@@ -71,10 +70,7 @@ TEST_F(VideoSetupTest, StartConsoleKeepsATextModeAndReadsTheNormalAttribute) {
   SetTextMode(7);
   platform::PokeByte(platform::kMonoTextSegment, 0, 'M');
   platform::PokeByte(platform::kMonoTextSegment, 2 * (4 * 80 + 6) + 1, 0x9E);  // attribute at row 5, column 7
-  platform::RegisterRecord regs;
-  regs.AX = 0x0200;
-  regs.DX = 0x0406;
-  platform::Interrupt(0x10, regs);
+  platform::SetCursorPosition(0, 4, 6);
   StartConsole();
   EXPECT_EQ(BiosMode(), 7);
   EXPECT_EQ(Console().LastTextMode, 7);

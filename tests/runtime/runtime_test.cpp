@@ -15,7 +15,6 @@
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
-#include "platform/registers.h"
 #include "platform/video.h"
 
 namespace tabulon::platform {
@@ -172,12 +171,7 @@ TEST_F(RuntimeTest, EveryEndGivesItsCodeAndAddress) {
   std::fclose(empty);
 }
 
-void SetCursorRow(std::uint8_t row) {
-  RegisterRecord regs;
-  regs.AX = 0x0200;
-  regs.DX = Word(row, 0);
-  Interrupt(0x10, regs);
-}
+void SetCursorRow(std::uint8_t row) { SetCursorPosition(0, row, 0); }
 
 TEST_F(RuntimeTest, AFaultWithNoReporterGetsTheRunTimesOwnMessageAtTheCursor) {
   const std::pair<std::uint8_t, int> cases[] = {

@@ -45,11 +45,7 @@ class StartupTest : public ToolkitTest {
     std::filesystem::remove_all(directory_);
   }
   std::filesystem::path home_, directory_;
-  static void SetMode(std::uint8_t mode) {
-    platform::RegisterRecord regs;
-    regs.AX = mode;
-    platform::VideoBios(regs);
-  }
+  static void SetMode(std::uint8_t mode) { platform::SetVideoMode(mode); }
 };
 
 TEST_F(StartupTest, ProgramStartSetsUpTheModulesBeforeTheToolkitChangesTheMode) {

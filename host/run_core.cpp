@@ -57,6 +57,9 @@ constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 // dozen), so that what a pass draws after the last event, such as the key
 // under the pointer lit at the start, is on the screen before the host sleeps.
 constexpr int kSettlePolls = 256;
+// While it settles the adapter is asked for input (and presents) only every
+// so many polls: a poll of the program costs far less than a frame.
+constexpr int kSettleCheckPolls = 64;
 
 struct RunState {
   const HostAdapter* adapter = nullptr;
@@ -124,12 +127,10 @@ void Pump(bool may_block) {
     run.adapter->wait(false);
     return;
   }
-  run.adapter->wait(may_block && run.quiet_polls >= kSettlePolls);
-  if (platform::PendingInputCount() > 0) {
-    run.quiet_polls = 0;
-  } else if (run.quiet_polls < kSettlePolls) {
-    ++run.quiet_polls;
-  }
+  const bool settled = run.quiet_polls >= kSettlePolls;
+  if (!settled && run.quiet_polls++ % kSettleCheckPolls != 0) return;
+  run.adapter->wait(may_block && settled);
+  if (platform::PendingInputCount() > 0) run.quiet_polls = 0;
 }
 
 int Refuse(const HostOptions& options, const std::string& message) {

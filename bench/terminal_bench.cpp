@@ -12,6 +12,8 @@
 //   BM_RenderClickDiff  the renderer alone on a 33-cell change.
 //   BM_IdleCpu       the tabulon executable idle under a pseudo-terminal:
 //                    its CPU time over 5 s of wall time (counter: cpu_percent).
+//   BM_HoverCpu      the same while the mouse moves over the keypad, 100
+//                    motion reports a second (counter: cpu_percent).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -224,7 +226,9 @@ std::string TabulonPath() {
   return path + "../tabulon";
 }
 
-void BM_IdleCpu(benchmark::State& state) {
+// The program's CPU share over 5 s, with `moves_per_second` motion reports
+// sent along row 10 meanwhile (0: idle).
+void MeasureCpu(benchmark::State& state, int moves_per_second) {
   const std::string program = TabulonPath();
   for (auto _ : state) {
     char directory[] = "/tmp/tabulon-idle-XXXXXX";
@@ -242,7 +246,16 @@ void BM_IdleCpu(benchmark::State& state) {
     Drain(master, 1000);  // start-up and the first frame
     const long before = CpuTicks(pid);
     const auto start = Clock::now();
-    for (int i = 0; i < 50; ++i) Drain(master, 100);  // 5 s, reading whatever comes
+    const int ticks = moves_per_second > 0 ? 5 * moves_per_second : 50;  // 5 s, reading whatever comes
+    for (int i = 0; i < ticks; ++i) {
+      if (moves_per_second > 0) {
+        const std::string report = "\x1b[<35;" + std::to_string(20 + i % 40) + ";10M";
+        if (::write(master, report.data(), report.size()) < 0) break;
+      }
+      const auto next = start + std::chrono::milliseconds(5000 * (i + 1) / ticks);
+      for (auto now = Clock::now(); now < next; now = Clock::now())
+        Drain(master, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1);
+    }
     const long after = CpuTicks(pid);
     const double wall_s = std::chrono::duration<double>(Clock::now() - start).count();
     ::kill(pid, SIGTERM);
@@ -258,7 +271,11 @@ void BM_IdleCpu(benchmark::State& state) {
     state.counters["exit_status"] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 }
+void BM_IdleCpu(benchmark::State& state) { MeasureCpu(state, 0); }
 BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HoverCpu(benchmark::State& state) { MeasureCpu(state, 100); }
+BENCHMARK(BM_HoverCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

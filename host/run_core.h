@@ -46,8 +46,9 @@
 //   - `abandon` (may be nullptr) is called from a signal handler when a
 //     second ending signal arrives before the first one's end: only
 //     async-signal-safe calls, and it leaves the process (_exit).
-//   - Keys: every interactive host hands its keys, as the PC's (scan code,
-//     character) pairs, to DeliverHostKey, the one place where a program's key
+//   - Keys: every interactive host turns what it reports into the PC's
+//     (scan code, character) pairs through the one key table (host/pc_keys.h)
+//     and hands them to DeliverHostKey, the one place where a program's key
 //     map (options.key_map, host/typed_keys.h) takes them over: each typed
 //     key is then worked as a click on its on-screen key, one click whenever
 //     the queue runs dry, and the program sees only the mouse. The person's

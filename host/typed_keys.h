@@ -8,8 +8,9 @@
 //
 // Keys wait here until the platform's queue is empty, so each key is found
 // where the previous one left the screen (a key can have moved meanwhile),
-// and a long paste never floods the queue. The host calls WorkTypedKeys
-// from its pump before it would wait for input.
+// and a long paste never floods the queue. The run core (run_core.h) keeps
+// one TypedKeys for the run and calls WorkTypedKeys from the pump before the
+// adapter takes input.
 #pragma once
 
 #include <cstddef>

@@ -109,11 +109,11 @@ void PresentRows(std::uint32_t rows, bool text) {
 
 void PresentIfChanged() {
   const bool first = !page.frame.drawn;
-  ScreenState before;
-  if (!first) before = page.frame.shown;
+  std::uint8_t cells_before[platform::kTextPageBytes];
+  std::memcpy(cells_before, page.frame.shown.cells, sizeof cells_before);
   const std::uint32_t rows = UpdateFrame(page.frame, ElapsedMs());
   if (rows == 0) return;
-  PresentRows(rows, first || std::memcmp(before.cells, page.frame.current.cells, sizeof before.cells) != 0);
+  PresentRows(rows, first || std::memcmp(cells_before, page.frame.current.cells, sizeof cells_before) != 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,7 +14,8 @@
 // The page's side (page_library.js, page.html) queues the DOM's events as
 // cells, buttons and key values; this file turns them into the PC's input
 // (typed keys go through the program's key map, as in every interactive
-// host).
+// host; with one, the browser's copy and paste take the program's copy text
+// and type the pasted text, as the window's Ctrl+C and Ctrl+V do).
 // When the run has ended the page shows its exit status.
 #include <emscripten.h>
 
@@ -35,17 +36,18 @@ namespace tabulon::host {
 
 // One queued input of the page, as page_library.js writes it.
 struct PageInput {
-  std::int32_t kind;       // kPageMove, kPagePress, kPageRelease, kPageKey
+  std::int32_t kind;       // kPageMove, kPagePress, kPageRelease, kPageKey, kPageText
   std::int32_t column;     // kPageMove: the cell, 1-based
   std::int32_t row;
   std::int32_t button;     // kPagePress, kPageRelease: a MouseButton bit
   std::int32_t modifiers;  // kPageKey: kPageCtrl, kPageShift
-  char key[32];            // kPageKey: the DOM's key value, UTF-8, 0-terminated
+  char key[32];            // kPageKey: the DOM's key value; kPageText: one character
+                           // of a pasted text; UTF-8, 0-terminated
 };
 
 extern "C" {
 // page_library.js
-void tabulon_page_open(const char* title);
+void tabulon_page_open(const char* title, int types_keys);
 void tabulon_page_present(const std::uint8_t* rgba, int first_line, int lines, const char* text);
 void tabulon_page_announce(const char* text);
 void tabulon_page_wait(int timeout_ms);  // suspends the program (Asyncify)
@@ -59,6 +61,7 @@ inline constexpr int kPageMove = 1;
 inline constexpr int kPagePress = 2;
 inline constexpr int kPageRelease = 3;
 inline constexpr int kPageKey = 4;
+inline constexpr int kPageText = 5;
 inline constexpr int kPageCtrl = 1;
 inline constexpr int kPageShift = 2;
 
@@ -195,6 +198,10 @@ bool TakePageInput() {
         DeliverHostKey(key.scan, key.ch);
         posted = true;
         break;
+      case kPageText:
+        DeliverHostCharacter(SingleCodePoint(std::string_view(input.key, strnlen(input.key, sizeof input.key))));
+        posted = true;
+        break;
       default: break;
     }
   }
@@ -207,7 +214,7 @@ bool TakePageInput() {
 bool OpenPage(const HostOptions& options, const HostStart&, std::string&) {
   page = PageState{};
   page.start_ms = emscripten_get_now();
-  tabulon_page_open(options.title.c_str());
+  tabulon_page_open(options.title.c_str(), HostTypesKeys() ? 1 : 0);
   PresentIfChanged();
   return true;
 }

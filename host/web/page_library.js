@@ -2,8 +2,9 @@
 // is the running session of the page's script (page.html), which holds the
 // canvas, the input queue and the ending.
 mergeInto(LibraryManager.library, {
-  tabulon_page_open: function(title) {
-    Module['page'].open(UTF8ToString(title));
+  // `typesKeys`: the program's key map works typed keys as clicks.
+  tabulon_page_open: function(title, typesKeys) {
+    Module['page'].open(UTF8ToString(title), typesKeys !== 0);
   },
 
   // `lines` scanlines of 720 RGBA pixels from `firstLine` down; `text` the

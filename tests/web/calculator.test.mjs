@@ -50,6 +50,22 @@ describe('the calculator page', () => {
     await page.close();
   });
 
+  test('Ctrl+V types the pasted text and Ctrl+C copies the display\'s number', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await context.newPage();
+    await page.goto(fileUrl('tabulon.html'));
+    await waitForScreen(page, (text) => display(text) === '0.');
+    await page.evaluate(() => navigator.clipboard.writeText('12.5x4'));
+    await page.keyboard.press('Control+V');
+    await page.keyboard.press('Enter');
+    assert.equal(display(await waitForScreen(page, (text) => display(text) === '50.')), '50.');
+    await page.evaluate(() => navigator.clipboard.writeText(''));
+    await page.keyboard.press('Control+C');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), '50.');
+    await context.close();
+  });
+
   test('the screen is shown at the largest whole scale that fits, and crisp', async () => {
     const page = await openPage(browser, fileUrl('tabulon.html'), { width: 1500, height: 1000 });
     const shown = await page.locator('#screen').evaluate((canvas) => ({

@@ -3,7 +3,8 @@
 //   - each page's size, raw and gzip-compressed (goal for the calculator:
 //     at most 150,000 bytes compressed);
 //   - time from navigation to the first full frame in headless chromium
-//     (goal: under 300 ms), the median of several loads;
+//     (goal: under 300 ms), and to the program's first wait for input (the
+//     calculator drawn completely), the medians of several loads;
 //   - main-thread busy time while the calculator sits idle for 5 s (goal:
 //     under 1 %; the page must not poll);
 //   - time from a click's release (the keys act on release) to the changed
@@ -29,16 +30,19 @@ function sizes() {
 }
 
 async function firstFrame(browser) {
-  const times = [];
+  const frames = [], idles = [];
   for (let i = 0; i < kLoads; ++i) {
     const page = await browser.newPage();
     await page.goto(fileUrl('tabulon.html'));
-    await page.waitForFunction(() => window.tabulon && window.tabulon.firstFrameAt > 0, null, { timeout: kTimeout });
-    times.push(await page.evaluate(() => window.tabulon.firstFrameAt));
+    await page.waitForFunction(() => window.tabulon && window.tabulon.firstIdleAt > 0, null, { timeout: kTimeout });
+    const times = await page.evaluate(() => [window.tabulon.firstFrameAt, window.tabulon.firstIdleAt]);
+    frames.push(times[0]);
+    idles.push(times[1]);
     await page.close();
   }
-  console.log(`first full frame after navigation: median ${median(times).toFixed(1)} ms ` +
-              `(${times.map((t) => t.toFixed(0)).join(', ')})`);
+  const list = (values) => values.map((t) => t.toFixed(0)).join(', ');
+  console.log(`first full frame after navigation: median ${median(frames).toFixed(1)} ms (${list(frames)})`);
+  console.log(`calculator complete, waiting for input: median ${median(idles).toFixed(1)} ms (${list(idles)})`);
 }
 
 async function idleBusy(browser) {

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -41,14 +42,24 @@ struct SignalRow {
   std::uint8_t hosts;  // HostKind bits of the hosts that take it over
 };
 
-// The signals a run takes over while it lasts.
-//   signal   use                 hosts
+// The signals a run takes over while it lasts: every signal whose default
+// would end the process without the program's normal end (DISPLAY.SWP left,
+// the terminal raw) ends it through that end instead; a CPU-time limit
+// (SIGXCPU) too, before its hard limit kills. SIGPIPE is ignored where
+// standard output may be a pipe, so that the write fails instead.
+//   signal     use                 hosts
 constexpr SignalRow kSignals[] = {
-    {SIGTERM, SignalUse::kEnds, kEveryHost},                    // 0
-    {SIGHUP, SignalUse::kEnds, kEveryHost},                     // 1
-    {SIGINT, SignalUse::kEnds, kTerminalHost | kWindowHost},    // 2
-    {SIGQUIT, SignalUse::kEnds, kTerminalHost},                 // 3
-    {SIGPIPE, SignalUse::kIgnored, kHeadlessHost},              // 4
+    {SIGTERM, SignalUse::kEnds, kEveryHost},                     // 0
+    {SIGHUP, SignalUse::kEnds, kEveryHost},                      // 1
+    {SIGINT, SignalUse::kEnds, kEveryHost},                      // 2
+    {SIGQUIT, SignalUse::kEnds, kEveryHost},                     // 3
+    {SIGUSR1, SignalUse::kEnds, kEveryHost},                     // 4
+    {SIGUSR2, SignalUse::kEnds, kEveryHost},                     // 5
+    {SIGALRM, SignalUse::kEnds, kEveryHost},                     // 6
+    {SIGVTALRM, SignalUse::kEnds, kEveryHost},                   // 7
+    {SIGPROF, SignalUse::kEnds, kEveryHost},                     // 8
+    {SIGXCPU, SignalUse::kEnds, kEveryHost},                     // 9
+    {SIGPIPE, SignalUse::kIgnored, kHeadlessHost | kWindowHost}, // 10
 };
 constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 
@@ -64,7 +75,8 @@ constexpr int kSettleCheckPolls = 64;
 struct RunState {
   const HostAdapter* adapter = nullptr;
   int wake[2] = {-1, -1};  // read end, write end; kept open across runs
-  volatile std::sig_atomic_t end_signal = 0;
+  // Set by the first ending, from a signal handler or another thread.
+  std::atomic<int> end_signal{0};
   void (*abandon)(int) = nullptr;  // the adapter's, read by the handler
   struct sigaction saved[kSignalCount] = {};
   bool taken[kSignalCount] = {};
@@ -73,6 +85,7 @@ struct RunState {
   int quiet_polls = 0;  // pump calls in a row that found nothing new, up to kSettlePolls
 };
 RunState run;
+static_assert(std::atomic<int>::is_always_lock_free, "the ending signal is noted in signal handlers");
 
 void OnEndingSignal(int signal_number) {
   const int saved_errno = errno;
@@ -98,7 +111,7 @@ bool OpenWakePipe(std::string& error) {
 }
 
 void TakeSignals(const HostAdapter& adapter) {
-  run.end_signal = 0;
+  run.end_signal.store(0);
   run.abandon = adapter.abandon;
   for (int i = 0; i < kSignalCount; ++i) {
     run.taken[i] = (kSignals[i].hosts & adapter.kind) != 0;
@@ -224,12 +237,13 @@ void WakeHost() {
 }
 
 void EndHostAs(int signal_number) {
-  if (run.end_signal == 0) run.end_signal = signal_number;
+  int none = 0;
+  run.end_signal.compare_exchange_strong(none, signal_number);
   platform::RequestProgramEnd();
   WakeHost();
 }
 
-int HostEndSignal() { return run.end_signal; }
+int HostEndSignal() { return run.end_signal.load(); }
 bool HostEndRequested() { return platform::ProgramEndRequested(); }
 
 void DeliverHostKey(std::uint8_t scan, std::uint8_t ch) {

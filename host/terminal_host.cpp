@@ -55,16 +55,44 @@ std::uint64_t NowMs() {
   return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// The terminal has gone (EIO, a hang-up): the run ends as after a hang-up.
+void TerminalGone() {
+  host.terminal_gone = true;
+  EndHostAs(SIGHUP);
+}
+
+// Waits until the terminal can take more output; false when the run has
+// been asked to end meanwhile (the frame is then dropped: the restore comes
+// next) or the terminal has gone.
+bool WaitWritable() {
+  for (;;) {
+    if (HostEndRequested()) return false;
+    struct pollfd fds[2] = {{SessionOutputFd(), POLLOUT, 0}, {HostWakeFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+      TerminalGone();
+      return false;
+    }
+    if (fds[1].revents & POLLIN) DrainHostWake();  // what woke is in the run's flags
+    if (fds[0].revents & POLLOUT) return true;
+  }
+}
+
+// Writes the whole of `bytes`, waiting for a terminal that is slow to read.
 void WriteOut(const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size() && !host.terminal_gone) {
-    const ssize_t n = ::write(kOutputFd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      host.terminal_gone = true;  // hung up: nothing more can be shown
-      break;
+    const ssize_t n = ::write(SessionOutputFd(), bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      if (HostEndRequested()) return;
+    } else if (n < 0 && errno == EAGAIN) {
+      if (!WaitWritable()) return;
+    } else {
+      TerminalGone();
     }
-    done += static_cast<std::size_t>(n);
   }
 }
 
@@ -112,7 +140,7 @@ bool WaitOnce(int timeout_ms) {
   if (fds[1].revents & POLLIN) DrainHostWake();
   if (TakeSessionResize()) ReadTerminalSize(), PresentFrame();
   if (!host.terminal_gone && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-    if (!ReadTerminal(events)) host.terminal_gone = true, EndHostAs(SIGHUP);
+    if (!ReadTerminal(events)) TerminalGone();
   }
   ExpireTerminalInput(host.reader, NowMs(), events);
   PostTerminalEvents(host.bridge, events);

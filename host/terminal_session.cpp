@@ -1,6 +1,9 @@
 #include "host/terminal_session.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,9 +21,12 @@ namespace {
 
 // The ending signals are the run core's (host/run_core.h); these are the
 // session's own.
-constexpr int kHandledSignals[] = {SIGWINCH, SIGTSTP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kHandledSignals[] = {SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kHandledCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 constexpr std::size_t kTeardownCapacity = 128;
+// The longest the session's own bytes (setup, teardown) wait for a terminal
+// that does not read: the way out must come, whatever the terminal does.
+constexpr long kModeBytesWaitMs = 1000;
 
 // The modes the session sets, in the order it sets them.
 struct SessionMode {
@@ -35,6 +41,7 @@ constexpr SessionMode kSessionModes[] = {
 
 struct SessionState {
   int input_fd = -1, output_fd = -1;
+  int own_output_fd = -1;  // the terminal opened again for this session's output
   struct termios saved_modes {};  // the terminal's modes before the session
   struct termios raw_modes {};    // the session's
   volatile std::sig_atomic_t active = 0;       // the terminal is in the session's modes
@@ -50,14 +57,27 @@ struct SessionState {
 };
 SessionState session;
 
-// Signal-safe: write() until done or failed.
+long MonotonicMs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Signal-safe: write() until done, failed, or kModeBytesWaitMs gone by while
+// the terminal took nothing.
 void WriteAll(int fd, const char* bytes, std::size_t length) {
+  const long deadline = MonotonicMs() + kModeBytesWaitMs;
   while (length > 0) {
     const ssize_t written = ::write(fd, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
+    if (written > 0) {
+      bytes += written;
+      length -= static_cast<std::size_t>(written);
+      continue;
+    }
+    const long left = deadline - MonotonicMs();
+    if (written == 0 || left <= 0 || (errno != EINTR && errno != EAGAIN)) return;
+    struct pollfd ready = {fd, POLLOUT, 0};
+    if (errno == EAGAIN) ::poll(&ready, 1, static_cast<int>(left));
   }
 }
 
@@ -67,7 +87,8 @@ void RestoreTerminal() {
   session.active = 0;
   const int variant = session.shape_set ? 1 : 0;
   WriteAll(session.output_fd, session.teardown[variant], session.teardown_length[variant]);
-  ::tcsetattr(session.input_fd, TCSADRAIN, &session.saved_modes);
+  // At once: waiting for the output to drain could wait for ever.
+  ::tcsetattr(session.input_fd, TCSANOW, &session.saved_modes);
 }
 
 void OnResize(int) {
@@ -75,12 +96,22 @@ void OnResize(int) {
   WakeHost();
 }
 
-// Signal-safe: back into the session's modes after a stop.
-void ResumeTerminal() {
-  if (session.active) return;
-  ::tcsetattr(session.input_fd, TCSADRAIN, &session.raw_modes);
+// Signal-safe: back into the session's modes, and a full repaint.
+void EnterSessionModes() {
+  ::tcsetattr(session.input_fd, TCSANOW, &session.raw_modes);
   session.active = 1;
   WriteAll(session.output_fd, session.setup, session.setup_length);
+  session.resize = 1;
+  WakeHost();
+}
+
+// Continued after a stop, whatever stopped the process (an outside SIGSTOP
+// too, after which a shell may have set its own modes): the session's modes
+// again.
+void OnContinue(int) {
+  const int saved_errno = errno;
+  EnterSessionModes();
+  errno = saved_errno;
 }
 
 // A stop from outside (the keyboard's suspend key is a key for the program):
@@ -92,10 +123,8 @@ void ResumeTerminal() {
 void OnStop(int) {
   const int saved_errno = errno;
   RestoreTerminal();
-  ::raise(SIGSTOP);  // stopped here until SIGCONT
-  ResumeTerminal();
-  session.resize = 1;
-  WakeHost();
+  ::raise(SIGSTOP);  // stopped here until SIGCONT, whose handler re-enters
+  if (!session.active) EnterSessionModes();
   errno = saved_errno;
 }
 
@@ -112,6 +141,7 @@ void InstallHandler(int index) {
   action.sa_handler = OnCrash;
   if (number == SIGWINCH) action.sa_handler = OnResize, action.sa_flags = SA_RESTART;
   if (number == SIGTSTP) action.sa_handler = OnStop, action.sa_flags = SA_RESTART;
+  if (number == SIGCONT) action.sa_handler = OnContinue, action.sa_flags = SA_RESTART;
   sigaction(number, &action, &session.saved_actions[index]);
 }
 
@@ -152,6 +182,16 @@ bool EnterRawMode(std::string& error) {
   return true;
 }
 
+// The terminal of output_fd opened again, for this session's output alone
+// and non-blocking: a write then never blocks, so that the host can wait
+// for the terminal to take its bytes and give up when the run must end.
+// Standard output's own open file may be shared with the shell, whose
+// blocking mode stays as it was. -1 when it cannot be opened.
+int OpenOwnOutput(int output_fd) {
+  const char* name = ::ttyname(output_fd);
+  return name ? ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+}
+
 }  // namespace
 
 std::string SessionSetupBytes() {
@@ -174,7 +214,8 @@ std::string SessionTeardownBytes(bool cursor_shape_set) {
 
 bool OpenTerminalSession(int input_fd, int output_fd, std::string& error) {
   session.input_fd = input_fd;
-  session.output_fd = output_fd;
+  session.own_output_fd = OpenOwnOutput(output_fd);
+  session.output_fd = session.own_output_fd >= 0 ? session.own_output_fd : output_fd;
   session.resize = 0;
   session.shape_set = 0;
   PrepareTeardown();
@@ -192,10 +233,15 @@ bool OpenTerminalSession(int input_fd, int output_fd, std::string& error) {
 
 void CloseTerminalSession() {
   RestoreTerminal();
-  if (!session.handlers_installed) return;
-  for (int i = 0; i < kHandledCount; ++i) sigaction(kHandledSignals[i], &session.saved_actions[i], nullptr);
-  session.handlers_installed = false;
+  if (session.handlers_installed) {
+    for (int i = 0; i < kHandledCount; ++i) sigaction(kHandledSignals[i], &session.saved_actions[i], nullptr);
+    session.handlers_installed = false;
+  }
+  if (session.own_output_fd >= 0) ::close(session.own_output_fd);
+  session.own_output_fd = -1;
 }
+
+int SessionOutputFd() { return session.output_fd; }
 
 void NoteCursorShapeSet() { session.shape_set = 1; }
 void AbandonTerminalSession(int first_signal) {

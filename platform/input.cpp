@@ -8,7 +8,7 @@
 #include "platform/input.h"
 
 #include <algorithm>
-#include <csignal>
+#include <atomic>
 #include <deque>
 #include <new>
 
@@ -27,11 +27,14 @@ struct InputState {
   int hold_polls = kDefaultHoldPolls;
   bool holding = false;         // an event was applied and its hold may still run
   int polls_since_applied = 0;  // function-3 calls since that event
-  volatile std::sig_atomic_t end_requested = 0;  // set from signal handlers too
+  // Set from signal handlers and other threads too (a window library's):
+  // lock-free, so safe in a handler.
+  std::atomic<bool> end_requested{false};
   bool end_thrown = false;
   bool host_out_of_memory = false;
 };
 InputState input;
+static_assert(std::atomic<bool>::is_always_lock_free, "the end request is set in signal handlers");
 
 bool HoldOver() { return !input.holding || input.polls_since_applied >= input.hold_polls; }
 
@@ -98,8 +101,8 @@ void SetInputPump(InputPump pump) { input.pump = pump; }
 bool HostOutOfMemory() { return input.host_out_of_memory; }
 void SetHoldPolls(int polls) { input.hold_polls = polls < 0 ? 0 : polls; }
 
-void RequestProgramEnd() { input.end_requested = 1; }
-bool ProgramEndRequested() { return input.end_requested != 0; }
+void RequestProgramEnd() { input.end_requested.store(true); }
+bool ProgramEndRequested() { return input.end_requested.load(); }
 
 void ApplyInputOnPoll() {
   if (ProgramEndRequested()) {
@@ -134,7 +137,7 @@ void ResetInput() {
   input.hold_polls = kDefaultHoldPolls;
   input.holding = false;
   input.polls_since_applied = 0;
-  input.end_requested = 0;
+  input.end_requested.store(false);
   input.end_thrown = false;
   input.host_out_of_memory = false;
 }

@@ -58,7 +58,8 @@ void SetHoldPolls(int polls);  // default 64
 
 // The host asks the program to end as after its off key. The next call of the
 // driver's position-and-buttons function throws EndRequest (once); the
-// program catches it and runs its normal end. Safe to call from a signal handler.
+// program catches it and runs its normal end. Safe to call from a signal
+// handler and from any thread.
 void RequestProgramEnd();
 bool ProgramEndRequested();
 struct EndRequest {};

@@ -160,10 +160,10 @@ TEST_F(RunCoreTest, AnEndingSignalEndsTheProgramNormallyWith128PlusItsNumber) {
 }
 
 TEST_F(RunCoreTest, SignalsOfOtherHostsAreLeftAlone) {
-  fake.raise_in_wait = SIGINT;  // the headless host does not take SIGINT over
-  auto* previous = std::signal(SIGINT, OwnHandler);
-  const Outcome outcome = Run(kHeadlessHost);
-  std::signal(SIGINT, previous);
+  fake.raise_in_wait = SIGPIPE;  // the terminal host does not take SIGPIPE over
+  auto* previous = std::signal(SIGPIPE, OwnHandler);
+  const Outcome outcome = Run(kTerminalHost);
+  std::signal(SIGPIPE, previous);
   EXPECT_EQ(own_handler_calls, 1);
   EXPECT_EQ(outcome.status, 7);
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/reliability/run_program.h"
+
 namespace tabulon::reliability {
 
 // An SGR mouse report: button code, 1-based cell, press/motion or release.
@@ -28,13 +30,15 @@ inline std::string Sgr(int button, int column, int row, bool release = false) {
 
 class PtyRun {
  public:
-  PtyRun(const std::string& binary, const std::filesystem::path& dir, int columns = 80, int rows = 25) {
+  PtyRun(const std::string& binary, const std::filesystem::path& dir, int columns = 80, int rows = 25,
+         ChildSetup setup = nullptr) {
     struct winsize size {};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       ::setenv("TERM", "xterm-256color", 1);
+      if (setup) setup();
       if (::chdir(dir.c_str()) == 0) ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -62,12 +66,18 @@ class PtyRun {
     mark_ = output_.size();
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  // The exit status after the signal (-1 when it does not end in 10 s).
-  int SignalAndWait(int number) {
+  // The exit status after the signal (-1 when it does not end in 10 s),
+  // reading what the program writes meanwhile unless told not to (a
+  // terminal that has stopped reading).
+  int SignalAndWait(int number, bool read = true) {
     ::kill(pid_, number);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
-      Read(20);
+      if (read) {
+        Read(20);
+      } else {
+        ::usleep(20000);
+      }
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -123,6 +133,20 @@ class PtyRun {
            now.c_lflag == modes_before_.c_lflag && now.c_cflag == modes_before_.c_cflag &&
            std::memcmp(now.c_cc, modes_before_.c_cc, sizeof now.c_cc) == 0;
   }
+  // The terminal's modes now, and set as a shell sets them.
+  struct termios Modes() const {
+    struct termios now {};
+    ::tcgetattr(master_, &now);
+    return now;
+  }
+  void SetModesBefore() { ::tcsetattr(master_, TCSANOW, &modes_before_); }
+  // Bytes the program has written that the test has not read yet.
+  int Unread() const {
+    int bytes = 0;
+    ::ioctl(master_, FIONREAD, &bytes);
+    return bytes;
+  }
+  pid_t pid() const { return pid_; }
   const std::string& output() const { return output_; }
   int status() const { return status_; }  // -1 while running
 

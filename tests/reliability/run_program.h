@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,14 +87,15 @@ inline ProgramRun RunIn(const std::filesystem::path& dir, const std::string& pro
   return run;
 }
 
-// `program --script -` in `dir`, reading its script from a pipe that stays
-// open until Finish, its standard output on /dev/null.
+// `program --script -` (or with other arguments) in `dir`, reading its
+// standard input from a pipe that stays open until Finish, its standard
+// output on /dev/null.
 class PipedRun {
  public:
-  PipedRun(const std::filesystem::path& dir, const std::string& program, ChildSetup setup = nullptr) {
+  PipedRun(const std::filesystem::path& dir, const std::string& program, ChildSetup setup = nullptr,
+           std::vector<std::string> args = {"--script", "-"}) {
     int fds[2] = {-1, -1};
     if (::pipe(fds) != 0) return;
-    std::vector<std::string> args{"--script", "-"};
     std::vector<char*> argv = ArgumentVector(program, args);
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -112,7 +114,10 @@ class PipedRun {
   }
   ~PipedRun() {
     if (script_ >= 0) ::close(script_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);  // a test that failed before the end
+      ::waitpid(pid_, nullptr, 0);
+    }
   }
   PipedRun(const PipedRun&) = delete;
   PipedRun& operator=(const PipedRun&) = delete;
@@ -127,6 +132,27 @@ class PipedRun {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+  }
+
+  // Sends the signal and returns the exit status (Wait).
+  int SignalAndWait(int number) {
+    if (pid_ > 0) ::kill(pid_, number);
+    return Wait();
+  }
+
+  // The exit status once the program ends by itself, or -1 when it has not
+  // ended 10 s later.
+  int Wait() {
+    if (pid_ <= 0) return -1;
+    for (int tries = 0; tries < 1000; ++tries) {
+      int wait_status = 0;
+      if (::waitpid(pid_, &wait_status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return StatusOf(wait_status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
   }
 
   // Writes the rest of the script, closes the pipe and returns the status.

@@ -11,9 +11,12 @@
 // Endings: closing the window asks the program to end as after its off key,
 // as the ending signals do (the run core's, host/run_core.h); it runs its
 // normal end, the window closes and the run core writes the screen's
-// remaining text and chooses the exit status. A signal wakes the wait for
-// events through a small relay thread, which turns each byte of the run
-// core's wake pipe into an SDL event (a signal handler cannot push one).
+// remaining text and chooses the exit status. Through X11 the wait for
+// events is a poll of the X connection and the run core's wake pipe, so that
+// a signal wakes it and a lost connection ends the run as a hang-up
+// (host/x_connection.h). With another video driver a signal wakes SDL's own
+// wait through a small relay thread, which turns each byte of the wake pipe
+// into an SDL event (a signal handler cannot push one).
 #include <SDL.h>
 #include <poll.h>
 #include <pthread.h>
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +34,7 @@
 #include "host/script.h"
 #include "host/vga_render.h"
 #include "host/window_input.h"
+#include "host/x_connection.h"
 #include "platform/input.h"
 
 namespace tabulon::host {
@@ -113,21 +118,29 @@ bool DrainEvents() {
 bool WaitForEvents() {
   SDL_Event event;
   const int timeout = BlinkTimeoutMs(host.frame.current, ElapsedMs());
+  if (XConnectionFd() >= 0) {
+    // Every event Xlib had read is taken already (DrainEvents).
+    struct pollfd fds[2] = {{XConnectionFd(), POLLIN, 0}, {HostWakeFd(), POLLIN, 0}};
+    ::poll(fds, 2, timeout == kNoBlinkTimeout ? -1 : timeout);
+    if (fds[1].revents & POLLIN) DrainHostWake();
+    return !XConnectionLost() && DrainEvents();
+  }
   const int got = timeout == kNoBlinkTimeout ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
   bool posted = got != 0 && HandleEvent(event);
   return DrainEvents() || posted;
 }
 
 void Pump(bool may_block) {
+  if (XConnectionLost()) return;  // the run is ending; the window is gone
   PresentIfChanged();
-  if (DrainEvents() || HostEndRequested()) return;
+  if (XConnectionLost() || DrainEvents() || HostEndRequested()) return;
   if (host.script) {
     PumpScript(may_block);
     return;
   }
   if (!may_block) return;
   WaitForEvents();
-  if (host.exposed) PresentIfChanged();
+  if (host.exposed && !XConnectionLost()) PresentIfChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -162,7 +175,10 @@ bool OpenWindow(const std::string& title, int scale, std::string& error) {
   return true;
 }
 
+// With the X connection lost nothing more is asked of SDL: the process
+// ends, which frees it all.
 void CloseWindow() {
+  if (XConnectionLost()) return;
   if (host.texture) SDL_DestroyTexture(host.texture);
   if (host.renderer) SDL_DestroyRenderer(host.renderer);
   if (host.window) SDL_DestroyWindow(host.window);
@@ -220,11 +236,31 @@ void StopWakeRelay() {
 // ---------------------------------------------------------------------------
 // The adapter
 
+// SDL falls back to drivers that draw into memory only when no display can
+// be reached: a window there would run unseen and never end. They are
+// taken only when SDL_VIDEODRIVER asks for them by name.
+bool ShowsOnADisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && SDL_strcasecmp(chosen, driver) == 0) return true;
+  for (const char* unseen : {"offscreen", "dummy"}) {
+    if (SDL_strcasecmp(driver, unseen) == 0) return false;
+  }
+  return true;
+}
+
 bool StartSdl(const HostOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the run core owns them
+  const std::string instead = "; run " + options.program_name + " in a terminal, or headless with --script FILE";
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display for the window (") + SDL_GetError() +
-            "); run " + options.program_name + " in a terminal, or headless with --script FILE";
+    error = std::string("no display for the window (") + SDL_GetError() + ")" + instead;
+    return false;
+  }
+  if (!ShowsOnADisplay()) {
+    error = std::string("no display for the window (only SDL's ") + SDL_GetCurrentVideoDriver() +
+            " driver, which shows nothing)" + instead;
+    SDL_Quit();
     return false;
   }
   if (OpenWindow(options.title, ChooseScale(options), error)) return true;
@@ -237,7 +273,7 @@ bool OpenWindowHost(const HostOptions& options, const HostStart& start, std::str
   host.script = start.scripted;
   host.wake_event = SDL_RegisterEvents(1);
   if (!StartSdl(options, error)) return false;
-  if (!StartWakeRelay(error)) {
+  if (!WatchXConnection(host.window) && !StartWakeRelay(error)) {
     CloseWindow();
     return false;
   }

@@ -21,7 +21,7 @@ static constexpr HostOptionRecord kHostOptions[] = {
     {HostFlag::kScript, {"--script", "FILE", "run headless from a script (- for standard input)"}},    // 0
     {HostFlag::kNoMouse, {"--no-mouse", nullptr, "start without a mouse driver"}},                     // 1
     {HostFlag::kHeap, {"--heap", "BYTES", "the program's heap limit (default 655360)"}},               // 2
-    {HostFlag::kHold, {"--hold", "N", "driver polls each scripted event is held for (default 64)"}},   // 3
+    {HostFlag::kHold, {"--hold", "N", "driver polls each event is held for, 28 or more (default 64)"}}, // 3
     {HostFlag::kWindow, {"--window", nullptr, "show the screen in a window (with --script too)"}},     // 4
     {HostFlag::kScale, {"--scale", "N", "the window's whole scale factor, 1-16 (default: fit)"}},      // 5
     {HostFlag::kColors, {"--colors", "MODE", "terminal colours: truecolor or 256 (default: detect)"}}, // 6
@@ -33,6 +33,12 @@ static_assert(sizeof(kHostOptions) / sizeof(kHostOptions[0]) == 9, "one record p
 // Bounds of the numeric options.
 constexpr long long kMaxHeapBytes = 16L * 1024 * 1024;
 constexpr long long kMaxHoldPolls = 1000000;
+// A program sees a state only if it lasts through one pass of its main loop:
+// the calculator's and the gallery's passes poll the driver up to 27 times
+// (the hover tips, the highlight, the check boxes), so a shorter hold lets a
+// click's press and release pass unseen. Shorter holds are refused rather
+// than dropping clicks.
+constexpr long long kMinHoldPolls = 28;
 constexpr long long kMaxScale = 16;
 
 // Pre: none. Grammar: decimal digits only (no sign, no blanks), low..high.
@@ -69,7 +75,7 @@ bool ApplyHostOption(HostFlag flag, const std::string& name, const std::string& 
       options.heap_bytes = static_cast<std::size_t>(number);
       return true;
     case HostFlag::kHold:
-      if (!SetCount(name, value, 1, kMaxHoldPolls, number, error)) return false;
+      if (!SetCount(name, value, kMinHoldPolls, kMaxHoldPolls, number, error)) return false;
       options.hold_polls = static_cast<int>(number);
       return true;
     case HostFlag::kScale:

@@ -46,7 +46,7 @@ CommandLineAction Parse(std::vector<const char*> args, LaunchPlan& plan, std::st
 TEST(ParseCommandLine, ReadsHostOptionsInAnyOrder) {
   LaunchPlan plan;
   std::string error;
-  ASSERT_EQ(Parse({"--heap", "4096", "--no-mouse", "--script=run.txt", "--hold", "7", "--window", "--scale", "3",
+  ASSERT_EQ(Parse({"--heap", "4096", "--no-mouse", "--script=run.txt", "--hold", "70", "--window", "--scale", "3",
                    "--colors", "256"},
                   plan, error),
             CommandLineAction::kRun)
@@ -54,7 +54,7 @@ TEST(ParseCommandLine, ReadsHostOptionsInAnyOrder) {
   EXPECT_EQ(plan.options.heap_bytes, 4096u);
   EXPECT_TRUE(plan.options.no_mouse);
   EXPECT_EQ(plan.options.script, "run.txt");
-  EXPECT_EQ(plan.options.hold_polls, 7);
+  EXPECT_EQ(plan.options.hold_polls, 70);
   EXPECT_TRUE(plan.options.window);
   EXPECT_EQ(plan.options.scale, 3);
   EXPECT_EQ(plan.options.colors, "256");
@@ -103,7 +103,8 @@ TEST(ParseCommandLine, RefusesBadArgumentsClearly) {
       {{"--heap", "12k"}, "not '12k'"},
       {{"--heap", "99999999999999999999999"}, "not '99999999999999999999999'"},
       {{"--heap="}, "not ''"},
-      {{"--hold", "0"}, "--hold needs a whole number from 1 to 1000000"},
+      {{"--hold", "0"}, "--hold needs a whole number from 28 to 1000000"},
+      {{"--hold", "27"}, "--hold needs a whole number from 28 to 1000000"},
       {{"--scale", "17"}, "--scale needs a whole number from 1 to 16"},
       {{"--colors", "16"}, "--colors takes truecolor or 256, not '16'"},
       {{"--no-mouse=yes"}, "--no-mouse takes no value"},

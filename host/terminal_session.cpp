@@ -227,7 +227,7 @@ bool OpenTerminalSession(int input_fd, int output_fd, std::string& error) {
     CloseTerminalSession();
     return false;
   }
-  WriteAll(output_fd, session.setup, session.setup_length);
+  WriteAll(session.output_fd, session.setup, session.setup_length);
   return true;
 }
 

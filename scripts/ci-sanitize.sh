@@ -1,9 +1,11 @@
 #!/bin/sh
 # The whole test suite, end-to-end runs of the executables included, built
-# with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer. Every
-# report of every process (tests and the programs they start) goes to a file
-# of its own; the run fails on a failed test and on any report at all, even
-# one from a child process whose status a test does not look at.
+# with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer; then
+# the window tests and the end request's threads once under ThreadSanitizer,
+# in a build of their own (BUILD_DIR-tsan). Every report of every process
+# (tests and the programs they start) goes to a file of its own; the run
+# fails on a failed test and on any report at all, even one from a child
+# process whose status a test does not look at.
 #   scripts/ci-sanitize.sh BUILD_DIR JOBS
 set -u
 build=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -29,6 +31,18 @@ if [ "$status" -eq 0 ]; then
 else
   grep -E "\*\*\*Failed|\*\*\*Exception|\*\*\*Timeout" "$build/sanitize-ctest.log"
 fi
+
+# The window host's threads (SDL's, the renderer's, a signal handler run in
+# any of them) and the end request they share.
+tsan="$build-tsan"
+cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULON_TSAN=ON -DTABULON_BENCH=OFF > /dev/null || exit 1
+cmake --build "$tsan" -j "$jobs" --target tabulon tabulon-gallery host_window_xvfb_test \
+  reliability_window_endings_test platform_mouse_input_test || exit 1
+TSAN_OPTIONS="log_path=$reports/tsan:suppressions=$root/scripts/tsan.supp" \
+  ctest --test-dir "$tsan" -R "Xvfb|WindowEndings|MouseInputTest" --output-on-failure -j "$jobs" \
+  --repeat until-pass:2 > "$tsan/sanitize-ctest.log" 2>&1 || status=1
+grep -E "tests passed|tests failed" "$tsan/sanitize-ctest.log" | tail -n 1 | sed 's/^/ThreadSanitizer: /'
+grep -E "\*\*\*Failed|\*\*\*Exception|\*\*\*Timeout" "$tsan/sanitize-ctest.log"
 
 count=$(find "$reports" -type f | wc -l)
 if [ "$count" -ne 0 ]; then

@@ -1,5 +1,6 @@
 // The mouse driver and the pace at which queued host input reaches it.
 #include <new>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,17 @@ TEST_F(MouseInputTest, AHostAllocationFailingInThePumpRequestsTheEnd) {
   Interrupt(0x16, regs);
   EXPECT_EQ(regs.AX, 0);
   EXPECT_TRUE(HostOutOfMemory());
+  EXPECT_THROW(Driver(0x0003), EndRequest);
+}
+
+// A host may ask for the end from another thread (a window library's, a
+// signal handler running there) while the program polls: the request is
+// shared without a data race (this test has its teeth under
+// ThreadSanitizer, which the sanitizer run applies to it).
+TEST_F(MouseInputTest, TheEndRequestedFromAnotherThreadIsSeenWithoutARace) {
+  std::thread host([] { RequestProgramEnd(); });
+  while (!ProgramEndRequested()) std::this_thread::yield();
+  host.join();
   EXPECT_THROW(Driver(0x0003), EndRequest);
 }
 

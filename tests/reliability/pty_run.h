@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -35,17 +37,27 @@ class PtyRun {
     struct winsize size {};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
-    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    // The terminal's first modes are read before the fork: read after it,
+    // they could already be the program's raw modes.
+    int slave = -1;
+    if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+      return;
+    }
+    ::tcgetattr(slave, &modes_before_);
+    pid_ = ::fork();
+    if (pid_ != 0) ::close(slave);
     if (pid_ == 0) {
+      ::close(master_);
+      if (::login_tty(slave) != 0) ::_exit(127);
       ::setenv("TERM", "xterm-256color", 1);
       if (setup) setup();
       if (::chdir(dir.c_str()) == 0) ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    ::tcgetattr(master_, &modes_before_);
   }
   ~PtyRun() {
-    if (status_ < 0) {
+    if (status_ < 0 && pid_ > 0) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }

@@ -21,16 +21,18 @@
 namespace tabulon::reliability {
 namespace {
 
-// Ctrl-C (03h) is no garbage: it is the terminal host's key to leave, sent
-// as 04h instead.
-char NotCtrlC(int byte) { return static_cast<char>(byte == 0x03 ? 0x04 : byte); }
+// Ctrl-C (03h) is no garbage: it is the terminal host's key to leave. Nor
+// is Ctrl-\ (1Ch): once a program that ended by its own off key has given
+// the terminal its modes back, the terminal turns it into SIGQUIT. Both are
+// sent as 04h instead.
+char NoSignalKey(int byte) { return static_cast<char>(byte == 0x03 || byte == 0x1C ? 0x04 : byte); }
 
 std::string Garbage(Random& random) {
   std::string bytes;
   switch (random.Below(8)) {
     case 0:
     case 1:
-      for (int n = 1 + random.Below(64); n > 0; --n) bytes += NotCtrlC(random.Below(256));
+      for (int n = 1 + random.Below(64); n > 0; --n) bytes += NoSignalKey(random.Below(256));
       break;
     case 2:
     case 3:
@@ -38,7 +40,7 @@ std::string Garbage(Random& random) {
       break;
     case 4:
       bytes = "\x1b[M";
-      for (int n = 0; n < 3; ++n) bytes += NotCtrlC(random.Below(256));
+      for (int n = 0; n < 3; ++n) bytes += NoSignalKey(random.Below(256));
       break;
     case 5:
       bytes = std::string("\x1b[<") + std::to_string(random.Below(100)) + ";" + std::string(random.Below(80), '9');

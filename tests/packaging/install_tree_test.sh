@@ -4,11 +4,13 @@
 # its icons and the package's documents, with Debian's modes. The installed
 # programs run from there. Each manual page says what its program's --help
 # and --version say, and the calculator page's example script runs.
-#   install_tree_test.sh CMAKE SOURCE_DIR BUILD_DIR
+#   install_tree_test.sh CMAKE SOURCE_DIR BUILD_DIR [INSTRUMENTED]
+# INSTRUMENTED is 1 for a build with the sanitizers (default 0).
 set -u
 cmake=$1
 source=$2
 build=$3
+instrumented=${4:-0}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tabulon-install-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 root=$scratch/root
@@ -41,9 +43,13 @@ odd_dirs=$(cd "$root" && find . -mindepth 1 -type d ! -perm 755 -printf '%m %P\n
 [ -z "$odd_dirs" ] || fail "directories not rwxr-xr-x: $odd_dirs"
 
 # The programs look for nothing in the source or build tree: no library
-# search path, no path into either among their constant data.
+# search path, no path into either among their constant data. The
+# sanitizers' instrumentation puts every source file's path into the
+# constant data (for their reports), so that part holds only for a plain
+# build.
 for program in tabulon tabulon-gallery; do
   for tree in "$source" "$build"; do
+    [ "$instrumented" = 1 ] && break
     if readelf -p .rodata "$root/usr/bin/$program" | grep -qF "$tree"; then
       fail "$program holds the path $tree"
     fi

@@ -181,6 +181,7 @@ bool GrabScreen(const Ready& ready, std::vector<std::uint32_t>& pixels, std::str
   const auto get_image = reinterpret_cast<GetImage>(dlsym(x11, "XGetImage"));
   const auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
   setenv("XAUTHORITY", ready.authority.c_str(), 1);
+  pixels.clear();
   Display* display = open && root && get_image && close ? open(ready.display.c_str()) : nullptr;
   XImage* image = display ? get_image(display, root(display), ready.x, ready.y, kScreenWidth, kScreenHeight,
                                       ~0UL, ZPixmap)
@@ -216,6 +217,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
     const std::string filter = std::string("--gtest_filter=") + kChildTest;
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    setpgid(0, 0);  // a group of its own, so that a run that never gets ready can be ended whole
     setenv("TABULON_WINDOW_DIR", dir_.c_str(), 1);
     setenv("TABULON_WINDOW_SCRIPT", script.c_str(), 1);
     setenv("TABULON_WINDOW_SCALE", scale_.c_str(), 1);
@@ -250,13 +252,26 @@ class WindowHostUnderXvfb : public ::testing::Test {
     return status;
   }
 
-  // The child's process id, display and window, once its program has started.
-  bool AwaitReady(Ready& ready) {
-    for (int i = 0; i < 300 && !fs::exists(dir_ / "ready"); ++i) std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(100ms);  // the file is written in one go; let it close
-    std::istringstream in(ReadFile(dir_ / "ready"));
-    return static_cast<bool>(in >> ready.pid >> ready.display >> ready.authority >> ready.title >> ready.size >>
-                             ready.x >> ready.y);
+  // The child's process id, display and window, once its program has
+  // started and the ready file holds all of them. False with the runner's
+  // status when it ends first, or when nothing is ready within a minute
+  // (then the runner and all it started are ended).
+  bool AwaitReady(pid_t runner, Ready& ready, int& status) {
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < end) {
+      std::istringstream in(ReadFile(dir_ / "ready"));
+      if (in >> ready.pid >> ready.display >> ready.authority >> ready.title >> ready.size >> ready.x >> ready.y)
+        return true;
+      int raw = 0;
+      if (waitpid(runner, &raw, WNOHANG) == runner) {
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
+        return false;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    kill(-runner, SIGKILL);
+    status = Wait(runner);
+    return false;
   }
 
   // Starts the child on `script`, calls `inspect` once its program runs,
@@ -270,10 +285,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
       fs::remove(dir_ / "ended");
       const pid_t runner = Start(script, true);
       Ready ready;
-      if (!AwaitReady(ready)) {
-        status = Wait(runner);
-        continue;
-      }
+      if (!AwaitReady(runner, ready, status)) continue;
       inspect(ready);
       kill(ready.pid, signal_number);
       status = Wait(runner);
@@ -354,14 +366,7 @@ TEST_F(WindowHostUnderXvfb, TheWindowTakesTheLargestWholeScaleThatFits) {
 TEST_F(WindowHostUnderXvfb, TheWindowShowsTheRenderedScreen) {
   if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
   WriteFile(dir_ / "script", "move 10 5\nwait 1000000000\n");
-  std::vector<std::uint32_t> shown;
   std::string error;
-  const int status = RunAndSignal(SIGTERM, (dir_ / "script").string(), [&](const Ready& ready) {
-    std::this_thread::sleep_for(500ms);  // the move applied and presented
-    GrabScreen(ready, shown, error);
-  });
-  EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(dir_ / "stderr");
-  ASSERT_EQ(shown.size(), static_cast<std::size_t>(kScreenWidth) * kScreenHeight) << error;
   ASSERT_TRUE(LoadStandardFont(error)) << error;
   platform::ResetMachine();
   DemoScreen();
@@ -370,8 +375,17 @@ TEST_F(WindowHostUnderXvfb, TheWindowShowsTheRenderedScreen) {
   platform::MoveMouseTo((10 - 1) * 8, (5 - 1) * 8);
   ScreenState state;
   CaptureScreen(state);
-  std::vector<std::uint32_t> expected(shown.size());
+  std::vector<std::uint32_t> expected(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   RenderScreen(state, BlinkPhase{}, expected.data(), kScreenWidth);
+  std::vector<std::uint32_t> shown;
+  const int status = RunAndSignal(SIGTERM, (dir_ / "script").string(), [&](const Ready& ready) {
+    // Until the move is applied and presented (the last grab is compared).
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (GrabScreen(ready, shown, error) && shown != expected && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(50ms);
+  });
+  EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(dir_ / "stderr");
+  ASSERT_EQ(shown.size(), expected.size()) << error;
   for (std::size_t i = 0; i < expected.size(); ++i)
     ASSERT_EQ(shown[i], expected[i]) << "pixel " << i % kScreenWidth << "," << i / kScreenWidth;
 }
@@ -384,7 +398,10 @@ TEST_F(WindowHostUnderXvfb, BlinkingCharactersBlinkInAnIdleWindow) {
   int shown = 0, hidden = 0;
   std::string error;
   const int status = RunAndSignal(SIGTERM, "", [&](const Ready& ready) {
-    for (int grab = 0; grab < 12; ++grab) {  // over 1.2 s: about five phases of 229 ms
+    // Phases of 229 ms: a grab every 100 ms sees both within a second or
+    // two, unless the machine is very busy.
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while ((shown == 0 || hidden == 0) && std::chrono::steady_clock::now() < end) {
       std::vector<std::uint32_t> pixels;
       if (!GrabScreen(ready, pixels, error)) return;
       const std::uint32_t middle = pixels[8 * kScreenWidth + 2 * kCellWidth + 4];  // cell 3,1

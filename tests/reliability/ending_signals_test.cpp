@@ -104,7 +104,7 @@ void ExpectTeardown(const PtyRun& run) {
 }
 
 std::string x_display;  // for the window runs' children
-void UseXDisplay() { ::setenv("DISPLAY", x_display.c_str(), 1); }
+void UseXDisplay() { UseDisplay(x_display); }
 
 TEST(EndingSignals, EverySignalThatWouldEndTheProcessEndsEveryHostThroughTheNormalEnd) {
   const int kSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};

@@ -43,7 +43,7 @@ TEST(WindowEndings, WithoutADisplayTheWindowIsRefusedWithStatusTwo) {
 }
 
 std::string x_display;
-void UseXDisplay() { ::setenv("DISPLAY", x_display.c_str(), 1); }
+void UseXDisplay() { UseDisplay(x_display); }
 
 // The server is stopped with SIGTERM: to the program every way of losing
 // the server is the same closed connection, and a server killed outright

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace tabulon::reliability {
@@ -63,5 +64,17 @@ class Xvfb {
   int numbers_ = -1;  // the read end of the pipe the server writes its display number into
   std::string display_;
 };
+
+// In the child of a window run, before the exec: the server's display, and
+// in a sanitizer build no leak check at the program's exit (the system's
+// D-Bus and GL libraries that SDL loads keep memory the checker would
+// report; the program's own heap is checked by the headless and terminal
+// runs).
+inline void UseDisplay(const std::string& display) {
+  ::setenv("DISPLAY", display.c_str(), 1);
+  const char* asan = ::getenv("ASAN_OPTIONS");
+  const std::string options = asan && *asan ? std::string(asan) + ":detect_leaks=0" : "detect_leaks=0";
+  ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+}
 
 }  // namespace tabulon::reliability

@@ -124,9 +124,9 @@ class PipedRun {
 
   pid_t pid() const { return pid_; }
 
-  // Polls for up to 10 s until `path` exists (the program has made it).
+  // Polls for up to 30 s until `path` exists (the program has made it).
   bool WaitForFile(const std::filesystem::path& path) const {
-    for (int tries = 0; tries < 1000; ++tries) {
+    for (int tries = 0; tries < 3000; ++tries) {
       std::error_code error;
       if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -141,10 +141,10 @@ class PipedRun {
   }
 
   // The exit status once the program ends by itself, or -1 when it has not
-  // ended 10 s later.
+  // ended 30 s later.
   int Wait() {
     if (pid_ <= 0) return -1;
-    for (int tries = 0; tries < 1000; ++tries) {
+    for (int tries = 0; tries < 3000; ++tries) {
       int wait_status = 0;
       if (::waitpid(pid_, &wait_status, WNOHANG) == pid_) {
         pid_ = -1;

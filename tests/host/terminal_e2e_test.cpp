@@ -95,7 +95,9 @@ class PtyTerminal {
   }
 
   void Send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-  void Signal(int number) { ::kill(pid_, number); }
+  void Signal(int number) {
+    if (pid_ > 0) ::kill(pid_, number);  // never -1: that reaches every process
+  }
 
   void Resize(int columns, int rows) {
     columns_ = columns, rows_ = rows;

@@ -269,7 +269,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
       }
       std::this_thread::sleep_for(20ms);
     }
-    kill(-runner, SIGKILL);
+    if (runner > 0) kill(-runner, SIGKILL);
     status = Wait(runner);
     return false;
   }

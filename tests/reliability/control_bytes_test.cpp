@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,11 @@ std::string RunUnderPty(const char* colors, int& status) {
   size.ws_row = 25;
   int master = -1;
   const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
+  // Without a child the kill below would reach every process there is.
+  if (child < 0) {
+    ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+    return "";
+  }
   if (child == 0) {
     ::setenv("TERM", "xterm-256color", 1);
     ::execl(CONTROL_BYTES_PROGRAM, CONTROL_BYTES_PROGRAM, "--colors", colors, static_cast<char*>(nullptr));

@@ -82,6 +82,7 @@ class PtyRun {
   // reading what the program writes meanwhile unless told not to (a
   // terminal that has stopped reading).
   int SignalAndWait(int number, bool read = true) {
+    if (pid_ <= 0) return -1;  // no program: a kill of -1 would reach every process
     ::kill(pid_, number);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {

@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "host/cp437.h"
+#include "host/pc_keys.h"
 #include "host/run_core.h"
 #include "host/terminal_screen.h"
 #include "platform/input.h"
@@ -50,6 +51,18 @@ bool IsInterruptKey(const TerminalEvent& event) {
   return event.kind == TerminalEvent::Kind::kKey && event.ch == 0x03 && !event.pasted;
 }
 
+// With a key map no Alt key has a meaning, so "Esc c" is taken as what a
+// person at a calculator struck: Esc (C), then c, however close together.
+void PostKey(const TerminalEvent& event) {
+  if (event.after_esc != 0 && HostTypesKeys()) {
+    const PcKey esc = KeyOf(NamedKey::kEsc);
+    DeliverHostKey(esc.scan, esc.ch);
+    DeliverHostCharacter(event.after_esc);
+    return;
+  }
+  DeliverHostKey(event.scan, event.ch);
+}
+
 // A paste is text: its printable characters only.
 bool IsPastedControl(const TerminalEvent& event) {
   return event.pasted && event.kind == TerminalEvent::Kind::kKey && (event.ch < 0x20 || event.ch == 0x7F);
@@ -88,7 +101,7 @@ void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>
     if (IsInterruptKey(event) || IsPastedControl(event)) continue;
     if (event.kind == TerminalEvent::Kind::kMouse) PostMouse(bridge, event);
     if (event.kind == TerminalEvent::Kind::kText) PostText(event.code_point);
-    if (event.kind == TerminalEvent::Kind::kKey) DeliverHostKey(event.scan, event.ch);
+    if (event.kind == TerminalEvent::Kind::kKey) PostKey(event);
   }
 }
 

@@ -241,7 +241,11 @@ DecodeResult DecodeEscape(const std::uint8_t* bytes, std::size_t length, Termina
   const std::uint8_t next = bytes[1];
   if (next == '[') return DecodeCsi(bytes, length, state, event);
   if (next == 'O') return DecodeSs3(bytes, length, event);
-  if (IsPrintable(next)) return AcceptKey(AltKeyOf(next), 2, event);
+  if (IsPrintable(next)) {
+    const DecodeResult result = AcceptKey(AltKeyOf(next), 2, event);
+    event.after_esc = next;
+    return result;
+  }
   return AcceptKey(KeyOf(NamedKey::kEsc), 1, event);
 }
 

@@ -42,6 +42,10 @@ struct TerminalEvent {
   int column = 1, row = 1;  // terminal cell, 1-based
   std::uint8_t pressed = 0, released = 0;  // button masks
   bool pasted = false;  // a key or character of a bracketed paste, not struck
+  // "Esc c" with c printable: Alt+c, or Esc struck with c right behind it
+  // (a terminal sends both alike; tmux joins what comes within its escape
+  // time). The key is Alt+c; this is c, 0 for any other event.
+  std::uint8_t after_esc = 0;
 };
 
 enum class DecodeStatus : std::uint8_t { kAccepted, kNeedMore, kRejected };

@@ -654,6 +654,10 @@ TEST_F(CalculatorInTerminalTest, TheKeyboardWorksTheKeysAndCtrlCEnds) {
   EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 4.") != std::string::npos; })) << terminal.Row(4);
   terminal.Send("\x10");  // Ctrl+P: M+
   EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" M ") != std::string::npos; })) << terminal.Row(4);
+  // Esc and a digit struck at once arrive as "Esc 7", as Alt+7 does (tmux
+  // sends so whatever came within its escape time): C, then the 7.
+  terminal.Send("\x1b" "7");
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 7.") != std::string::npos; })) << terminal.Row(4);
   terminal.Send("\x1b[3~\x1b");  // Delete (CE), then Esc (C) alone
   EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 0.") != std::string::npos; })) << terminal.Row(4);
   EXPECT_TRUE(terminal.WaitFor([&] { return pointer_on(16); })) << "the pointer is back on its cell";

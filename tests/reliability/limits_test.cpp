@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/reliability/expect_failed_run.h"
 #include "tests/reliability/run_program.h"
 #include "tests/reliability/scratch_dir.h"
 
@@ -43,9 +44,7 @@ TEST(Limits, BeyondTheFileSizeLimitWritesFailAndTheProgramEndsNormally) {
     SCOPED_TRACE(binary);
     ScratchDir dir;
     const ProgramRun run = RunIn(dir.path(), BuiltProgram(binary), {}, "click 78 23\nscreenshot a.png\n", LimitFileSize);
-    EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_NE(run.err.find("screenshot"), std::string::npos) << run.err;
-    EXPECT_TRUE(FilesLeft(dir.path()).empty()) << FilesLeft(dir.path())[0];
+    ExpectFailedCleanly(run, dir, "screenshot");
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/reliability/expect_failed_run.h"
 #include "tests/reliability/run_program.h"
 #include "tests/reliability/scratch_dir.h"
 
@@ -47,18 +48,14 @@ TEST(StandardStreams, OutputThatCannotBeWrittenAndAClosedScriptAreErrors) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     const ProgramRun run = RunIn(dir.path(), BuiltProgram(c.binary), c.args, "", c.setup);
-    EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_TRUE(FilesLeft(dir.path()).empty()) << FilesLeft(dir.path())[0];
+    ExpectFailedCleanly(run, dir, c.message);
   }
   // A script's dump with standard output closed.
   for (const char* binary : {"tabulon", "tabulon-gallery"}) {
     SCOPED_TRACE(binary);
     ScratchDir dir;
     const ProgramRun run = RunIn(dir.path(), BuiltProgram(binary), {}, "click 24 12\ndump text\n", CloseOutput);
-    EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_NE(run.err.find("standard output"), std::string::npos) << run.err;
-    EXPECT_TRUE(FilesLeft(dir.path()).empty()) << FilesLeft(dir.path())[0];
+    ExpectFailedCleanly(run, dir, "standard output");
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/reliability/expect_failed_run.h"
 #include "tests/reliability/run_program.h"
 #include "tests/reliability/scratch_dir.h"
 #include "tests/reliability/xvfb.h"
@@ -36,9 +37,7 @@ TEST(WindowEndings, WithoutADisplayTheWindowIsRefusedWithStatusTwo) {
     SCOPED_TRACE(binary);
     ScratchDir dir;
     const ProgramRun run = RunIn(dir.path(), BuiltProgram(binary), {"--window"}, "", NoDisplay);
-    EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_NE(run.err.find("no display for the window"), std::string::npos) << run.err;
-    EXPECT_TRUE(FilesLeft(dir.path()).empty()) << FilesLeft(dir.path())[0];
+    ExpectFailedCleanly(run, dir, "no display for the window");
   }
 }
 

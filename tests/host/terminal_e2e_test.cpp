@@ -383,9 +383,13 @@ TEST_F(TerminalEndToEndTest, ResizeCentresAgainAndATooSmallTerminalShowsANotice)
   ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Row(0) == "Terminal test"; })) << "a view from the top-left";
   terminal.Resize(30, 10);
   EXPECT_TRUE(terminal.WaitForText(0, "Tabulon needs a terminal of at"));
+  // The notice's rows arrive one after the other: wait for the second too.
+  terminal.WaitFor([&] { return terminal.Row(1) == "least 40 x 12; this one is 30"; });
   EXPECT_EQ(terminal.Row(1), "least 40 x 12; this one is 30");
   terminal.Resize(90, 28);
   ASSERT_TRUE(terminal.WaitForText(1, "Terminal test"));
+  // The repaint can still be on its way to row 5 when row 1 is there.
+  terminal.WaitFor([&] { return terminal.Row(5).find("left 10,8") == 5; });
   EXPECT_EQ(terminal.Row(1).find("Terminal test"), 5u) << "centred: 5 columns left of it";
   EXPECT_EQ(terminal.Row(5).substr(5, 9), "left 10,8") << "the program kept its state";
 }

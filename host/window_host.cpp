@@ -101,6 +101,10 @@ bool HandleEvent(const SDL_Event& event) {
     platform::RequestProgramEnd();
     return false;
   }
+  if (event.type == SDL_SYSWMEVENT) {
+    NoteXEvent(event);
+    return false;
+  }
   if (IsExposure(event)) host.exposed = true;
   if (host.script) return false;  // the script is the only input
   return TranslateWindowEvent(event, host.input);

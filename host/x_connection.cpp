@@ -23,9 +23,13 @@ using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
 using IoErrorExitHandler = void (*)(Display*, void*);
 using SetIoErrorExitHandler = void (*)(Display*, IoErrorExitHandler, void*);
 using ConnectionNumber = int (*)(Display*);
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 
 std::atomic<bool> lost{false};
 int connection_fd = -1;
+Window watched_window = 0;
+ErrorHandler previous_error_handler = nullptr;
 
 void NoteLost() {
   if (!lost.exchange(true)) EndHostAs(SIGHUP);
@@ -54,11 +58,26 @@ bool ConnectionClosed() {
 
 void OnIoErrorExit(Display*, void*) {}
 
+// Another client can destroy the window (xdotool windowclose, a window
+// manager's kill): every request on it then fails, and Xlib's default for a
+// failed request is to exit the process. The window gone is the window's
+// display gone. Other errors go where they went before (SDL's own handler,
+// then Xlib's).
+int OnError(Display* display, XErrorEvent* error) {
+  if ((error->error_code == BadWindow || error->error_code == BadDrawable) && watched_window != 0 &&
+      error->resourceid == watched_window) {
+    NoteLost();
+    return 0;
+  }
+  return previous_error_handler ? previous_error_handler(display, error) : 0;
+}
+
 }  // namespace
 
 bool WatchXConnection(SDL_Window* window) {
   lost.store(false);
   connection_fd = -1;
+  watched_window = 0;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
@@ -67,11 +86,16 @@ bool WatchXConnection(SDL_Window* window) {
   const auto set_handler = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
   const auto set_exit_handler = reinterpret_cast<SetIoErrorExitHandler>(dlsym(xlib, "XSetIOErrorExitHandler"));
   const auto connection_number = reinterpret_cast<ConnectionNumber>(dlsym(xlib, "XConnectionNumber"));
-  const bool watched = set_handler && set_exit_handler && connection_number;
+  const auto set_error_handler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
+  const bool watched = set_handler && set_exit_handler && connection_number && set_error_handler;
   if (watched) {
     set_handler(OnIoError);
     set_exit_handler(info.info.x11.display, OnIoErrorExit, nullptr);
     connection_fd = connection_number(info.info.x11.display);
+    watched_window = info.info.x11.window;
+    const ErrorHandler previous = set_error_handler(OnError);
+    if (previous != OnError) previous_error_handler = previous;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to see the window's destruction
   }
   dlclose(xlib);  // SDL still holds it
   return watched;
@@ -82,5 +106,11 @@ bool XConnectionLost() {
   return lost.load();
 }
 int XConnectionFd() { return connection_fd; }
+
+void NoteXEvent(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type == DestroyNotify && watched_window != 0 && x.xdestroywindow.window == watched_window) NoteLost();
+}
 
 }  // namespace tabulon::host

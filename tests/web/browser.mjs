@@ -9,7 +9,8 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
@@ -20,7 +21,8 @@ const kRows = 25;
 // Generous: a busy machine runs the suite with many jobs at once.
 export const kTimeout = 30000;
 
-const root = resolve(import.meta.dirname, '../..');
+// import.meta.dirname is Node 20's; Debian 12 has Node 18.
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const webBuild = resolve(root, process.env.TABULON_WEB_BUILD || 'build-web');
 export const nativeBuild = resolve(root, process.env.TABULON_BUILD || 'build');
 

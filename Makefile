@@ -59,6 +59,7 @@ install: build
 
 # The Debian package $(BUILD)/tabulon_<version>_<architecture>.deb.
 package: build
+	@scripts/install-deps package
 	cmake --build $(BUILD) --target package
 
 # The browser page: $(WEB_BUILD)/tabulon.html and tabulon-gallery.html, each

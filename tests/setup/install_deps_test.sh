@@ -33,11 +33,11 @@ exec "$@"
 TOOL
 chmod +x "$bin"/*
 
-# run NAME UID MISSING [sudo]: the installer's status; its calls in $dir/NAME.
+# run NAME UID MISSING [sudo] [PURPOSE]: the installer's status; its calls in $dir/NAME.
 run() {
   rm -f "$bin/sudo"
   [ "${4:-}" = sudo ] && ln -s sudo.tool "$bin/sudo"
-  env -i PATH="$bin" CALLS="$dir/$1" FAKE_UID="$2" MISSING="$3" /bin/sh "$install_deps" > "$dir/$1.out" 2>&1
+  env -i PATH="$bin" CALLS="$dir/$1" FAKE_UID="$2" MISSING="$3" /bin/sh "$install_deps" ${5:-} > "$dir/$1.out" 2>&1
 }
 calls() { cat "$dir/$1" 2> /dev/null; }
 
@@ -59,5 +59,12 @@ grep -q "install -y.* cmake (DEBIAN_FRONTEND=noninteractive)" "$dir/user" || fai
 if run nosudo 1000 "cmake"; then fail "user without sudo succeeded"; fi
 [ -z "$(calls nosudo)" ] || fail "user without sudo still called: $(calls nosudo)"
 grep -q "root" "$dir/nosudo.out" || fail "user without sudo: no word of root: $(cat "$dir/nosudo.out")"
+
+# The package's dependencies are read from its libraries by dpkg-shlibdeps,
+# which CPack reaches only where the file utility is installed.
+run package 0 "file dpkg-dev" "" package || fail "package: status $?"
+grep -q "install -y.* file dpkg-dev (DEBIAN_FRONTEND" "$dir/package" || fail "package: file and dpkg-dev not installed: $(calls package)"
+run plain 0 "file dpkg-dev" || fail "plain: status $?"
+[ -z "$(calls plain)" ] || fail "the plain set-up installs what only the package needs: $(calls plain)"
 
 finish "install-deps"

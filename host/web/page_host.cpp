@@ -51,6 +51,7 @@ void tabulon_page_open(const char* title, int types_keys);
 void tabulon_page_present(const std::uint8_t* rgba, int first_line, int lines, const char* text);
 void tabulon_page_announce(const char* text);
 void tabulon_page_wait(int timeout_ms);  // suspends the program (Asyncify)
+void tabulon_page_pause();               // suspends it while the browser runs its pending work
 int tabulon_page_take(PageInput* input);
 void tabulon_page_end(int status);
 }
@@ -64,11 +65,15 @@ inline constexpr int kPageKey = 4;
 inline constexpr int kPageText = 5;
 inline constexpr int kPageCtrl = 1;
 inline constexpr int kPageShift = 2;
+// The longest the program runs without letting the browser paint and take
+// events: about a frame.
+inline constexpr double kLongestRunMs = 16;
 
 struct PageState {
   VgaFrame frame;                 // what the canvas shows
   std::vector<std::uint8_t> rgba; // the frame's pixels in the canvas's byte order
   double start_ms = 0;            // the blink clock's frame 0
+  double resumed_ms = 0;          // when the program last resumed after the browser ran
 };
 PageState page;
 
@@ -213,16 +218,30 @@ bool TakePageInput() {
 
 bool OpenPage(const HostOptions& options, const HostStart&, std::string&) {
   page = PageState{};
-  page.start_ms = emscripten_get_now();
+  page.start_ms = page.resumed_ms = emscripten_get_now();
   tabulon_page_open(options.title.c_str(), HostTypesKeys() ? 1 : 0);
   PresentIfChanged();
   return true;
 }
 
+// The program is busy without waiting (typed keys being worked): once it
+// has run for about a frame the browser gets its turn, to show the frame
+// and take the events that came meanwhile.
+void LetTheBrowserRun() {
+  if (emscripten_get_now() - page.resumed_ms < kLongestRunMs) return;
+  tabulon_page_pause();
+  page.resumed_ms = emscripten_get_now();
+}
+
 void Wait(bool may_block) {
   PresentIfChanged();
-  if (TakePageInput() || HostEndRequested() || !may_block) return;
+  if (TakePageInput() || HostEndRequested()) return;
+  if (!may_block) {
+    LetTheBrowserRun();
+    return;
+  }
   tabulon_page_wait(BlinkTimeoutMs(page.frame.current, ElapsedMs()));
+  page.resumed_ms = emscripten_get_now();
   TakePageInput();
 }
 

@@ -27,6 +27,14 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // Suspends the program only to let the browser run its pending work
+  // (painting, events); it resumes as soon as that is done.
+  tabulon_page_pause: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module['page'].pause(function() { wakeUp(0); });
+    });
+  },
+
   // Writes the oldest queued input into the PageInput record at `record`;
   // 0 when the queue is empty.
   tabulon_page_take: function(record) {

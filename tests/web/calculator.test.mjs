@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  calculatorClicks, canvasPixels, click, comparePixels, display, fileUrl, kHeight, kWidth, launchBrowser,
-  nativeScreenshot, openPage, row, screenText, serveWebBuild, waitForScreen,
+  calculatorClicks, canvasPixels, click, comparePixels, display, fileUrl, kHeight, kTimeout, kWidth, launchBrowser,
+  moveTo, nativeScreenshot, openPage, row, screenText, serveWebBuild, waitForScreen, waitIdle,
 } from './browser.mjs';
 
 let browser;
@@ -63,6 +63,36 @@ describe('the calculator page', () => {
     await page.evaluate(() => navigator.clipboard.writeText(''));
     await page.keyboard.press('Control+C');
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), '50.');
+    await context.close();
+  });
+
+  test('a press dragged off the canvas and released outside it clicks nothing', async () => {
+    const page = await openPage(browser, fileUrl('tabulon.html'));
+    await moveTo(page, ...calculatorClicks('8')[0]);
+    await page.mouse.down();
+    await waitIdle(page);
+    await page.mouse.move(2, 2);  // one jump: no move lands on the canvas on the way
+    await page.mouse.up();
+    await waitIdle(page);
+    for (const [column, line] of calculatorClicks('7')) await click(page, column, line);
+    assert.equal(display(await waitForScreen(page, (text) => display(text) !== '0.')), '7.');
+    await page.close();
+  });
+
+  test('a long paste is typed while the page stays live, every key of it', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await context.newPage();
+    await page.goto(fileUrl('tabulon.html'));
+    await waitForScreen(page, (text) => display(text) === '0.');
+    await page.evaluate(() => navigator.clipboard.writeText('1+'.repeat(400) + '='));
+    await page.keyboard.press('Control+V');
+    // The page answers while the keys are worked: a running total shows.
+    const sums = new Set();
+    const deadline = Date.now() + kTimeout;
+    while (!sums.has('400.') && Date.now() < deadline) sums.add(display(await screenText(page)));
+    assert.ok(sums.has('400.'), [...sums].join(' '));
+    assert.ok([...sums].some((sum) => /^([1-9]|[1-9]\d|[1-3]\d\d)\.$/.test(sum)), [...sums].join(' '));
     await context.close();
   });
 

@@ -11,10 +11,13 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kDel = 0x7F;
+constexpr std::uint8_t kRxvtShift = '$';
 
 using K = NamedKey;
 
-// Keys named by a final letter: "CSI [1;mod] final" and "SS3 final".
+// Keys named by a final letter: "CSI [1;mod] final" and "SS3 final"; rxvt
+// gives Shift with an arrow as "CSI a".."CSI d" and Ctrl with it as
+// "SS3 a".."SS3 d".
 struct FinalKey {
   char final;
   NamedKey key;
@@ -23,10 +26,12 @@ constexpr FinalKey kFinalKeys[] = {
     {'A', K::kUp},   {'B', K::kDown}, {'C', K::kRight}, {'D', K::kLeft},
     {'H', K::kHome}, {'F', K::kEnd},  {'P', K::kF1},    {'Q', K::kF2},
     {'R', K::kF3},   {'S', K::kF4},   {'Z', K::kShiftTab},
+    {'a', K::kUp},   {'b', K::kDown}, {'c', K::kRight}, {'d', K::kLeft},
 };
-static_assert(sizeof(kFinalKeys) / sizeof(kFinalKeys[0]) == 11, "eleven keys named by a final letter");
+static_assert(sizeof(kFinalKeys) / sizeof(kFinalKeys[0]) == 15, "fifteen keys named by a final letter");
 
-// Keys named by a number: "CSI number [;mod] ~".
+// Keys named by a number: "CSI number [;mod] ~", and rxvt's "CSI number $"
+// (Shift), "CSI number ^" (Ctrl) and "CSI number @" (both).
 struct NumberKey {
   int number;
   NamedKey key;
@@ -162,8 +167,9 @@ DecodeResult CompleteCsi(const std::uint8_t* params, std::size_t length, std::ui
     MouseReport(state, n[0] - 32, n[1], n[2], false, event);
     return Accept(consumed);
   }
-  if (final == '~' && count >= 1) {
-    if (n[0] == 200 || n[0] == 201) {  // paste brackets
+  const bool number_final = final == '~' || final == kRxvtShift || final == '^' || final == '@';
+  if (number_final && count >= 1) {
+    if (final == '~' && (n[0] == 200 || n[0] == 201)) {  // paste brackets
       state.in_paste = n[0] == 200;
       return AcceptNothing(consumed, event);
     }
@@ -174,6 +180,17 @@ DecodeResult CompleteCsi(const std::uint8_t* params, std::size_t length, std::ui
   if ((final == 'I' || final == 'O') && count == 0) return AcceptNothing(consumed, event);  // focus
   if (const FinalKey* row = FindFinal(final)) return AcceptKey(KeyOf(row->key), consumed, event);
   return Reject(consumed);
+}
+
+// Pre: bytes[0..at] start with "ESC [". True when bytes[at] is the "$" that
+// ends rxvt's "CSI number $": elsewhere "$" is an intermediate byte, which a
+// final byte must follow, so the digits and signs typed after the key would
+// be taken into the sequence and lost with it.
+bool EndsRxvtShift(const std::uint8_t* bytes, std::size_t at) {
+  if (bytes[at] != kRxvtShift || at < 3) return false;
+  for (std::size_t i = 2; i < at; ++i)
+    if (bytes[i] < '0' || bytes[i] > '9') return false;
+  return true;
 }
 
 // Pre: bytes start with "ESC [ M" (legacy mouse report); three values follow,
@@ -201,7 +218,8 @@ DecodeResult LegacyMouse(const std::uint8_t* bytes, std::size_t length, Terminal
 
 // Pre: bytes start with "ESC [".
 // Grammar: ESC [ M v v v | ESC [ [ (A..E) | ESC [ P* F, where the parameter
-// and intermediate bytes P are 20h..3Fh and the final byte F is 40h..7Eh.
+// and intermediate bytes P are 20h..3Fh and the final byte F is 40h..7Eh
+// (or the "$" of rxvt's "CSI number $").
 DecodeResult DecodeCsi(const std::uint8_t* bytes, std::size_t length, TerminalInputState& state,
                        TerminalEvent& event) {
   if (length < 3) return NeedMore();
@@ -213,13 +231,14 @@ DecodeResult DecodeCsi(const std::uint8_t* bytes, std::size_t length, TerminalIn
     return Reject(IsPrintable(bytes[3]) ? 4 : 3);
   }
   std::size_t i = 2;
-  while (i < length && bytes[i] >= 0x20 && bytes[i] <= 0x3F) ++i;
+  while (i < length && bytes[i] >= 0x20 && bytes[i] <= 0x3F && !EndsRxvtShift(bytes, i)) ++i;
   if (i >= kMaxSequenceBytes) {
     state.skipping_sequence = true;
     return Reject(i);
   }
   if (i == length) return NeedMore();
-  if (bytes[i] < 0x40 || bytes[i] > 0x7E) return Reject(i);  // broken off: drop what came
+  const bool final_byte = (bytes[i] >= 0x40 && bytes[i] <= 0x7E) || EndsRxvtShift(bytes, i);
+  if (!final_byte) return Reject(i);  // broken off: drop what came
   return CompleteCsi(bytes + 2, i - 2, bytes[i], i + 1, state, event);
 }
 

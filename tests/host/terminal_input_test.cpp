@@ -78,6 +78,23 @@ TEST(TerminalInputTest, KeysHaveThePcScanCodes) {
   for (const Case& c : cases) EXPECT_EQ(DecodeBothWays(c.bytes), c.expected) << c.name;
 }
 
+// rxvt-unicode sends Shift, Ctrl and both with a numbered key as "CSI n $",
+// "CSI n ^" and "CSI n @", Shift and Ctrl with an arrow as "CSI a".."CSI d"
+// and "SS3 a".."SS3 d": the key itself, and what is typed next is a key
+// of its own ("$" would otherwise wait for a final byte, taking the digits
+// and signs typed after it into the sequence).
+TEST(TerminalInputTest, RxvtModifiedKeysAreTheirKeys) {
+  const Case cases[] = {
+      {"Shift+Delete, then digits and signs", "\x1b[3$+34=", "key 83/0; key 13/43; key 4/51; key 5/52; key 13/61"},
+      {"Shift+Home, then a final-byte letter", "\x1b[7$x", "key 71/0; key 45/120"},
+      {"Ctrl+Delete, Ctrl+Shift+End", "\x1b[3^\x1b[8@1", "key 83/0; key 79/0; key 2/49"},
+      {"Shift+F11", "\x1b[23$", "key 133/0"},
+      {"Shift+arrows", "\x1b[a\x1b[b\x1b[c\x1b[d", "key 72/0; key 80/0; key 77/0; key 75/0"},
+      {"Ctrl+arrows", "\x1bOa\x1bOd", "key 72/0; key 75/0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeBothWays(c.bytes), c.expected) << c.name;
+}
+
 // Between the brackets of a paste every key is marked as pasted, however
 // the paste is split across reads; the brackets themselves are no key.
 TEST(TerminalInputTest, KeysOfABracketedPasteAreMarked) {
@@ -98,7 +115,7 @@ TEST(TerminalInputTest, UnknownSequencesAreDroppedWhole) {
   const Case cases[] = {
       {"unknown ~ number", "\x1b[99~a", "key 30/97"},
       {"device attributes reply", "\x1b[?1;2ca", "key 30/97"},
-      {"unknown final", "\x1b[5;5;5X\x1b[12$xa", "key 30/97"},
+      {"unknown final", "\x1b[5;5;5X\x1b[1;2$xa", "key 30/97"},
       {"focus reports", "\x1b[I\x1b[Oa", "key 30/97"},
       {"SGR report with a wrong final", "\x1b[<0;1;1Xa", "key 30/97"},
       {"SGR report with two numbers", "\x1b[<0;1Ma", "key 30/97"},

@@ -193,6 +193,8 @@ int RunHost(const HostAdapter& adapter, ProgramEntry program, const HostOptions&
   }
   auto refuse = [&](const std::string& message) {
     if (start.scripted) ResetScript();
+    // Ended by a signal while the host was opened: as after that signal.
+    if (message.empty() && HostEndSignal() != 0) return 128 + HostEndSignal();
     return Refuse(options, message);
   };
   if (adapter.check && !adapter.check(options, error)) return refuse(error);

@@ -42,7 +42,9 @@
 //     hands over to PumpScript (host/script.h), which reads the next lines.
 //   - `open` and `close` take and give back the host's device (terminal
 //     modes, window, page); `close` runs after the program's end, whichever
-//     end it was.
+//     end it was. An `open` that gives up because an ending signal came
+//     while it waited leaves its error empty: the run ends as after that
+//     signal.
 //   - `abandon` (may be nullptr) is called from a signal handler when a
 //     second ending signal arrives before the first one's end: only
 //     async-signal-safe calls, and it leaves the process (_exit).

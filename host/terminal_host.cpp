@@ -79,8 +79,11 @@ bool WaitWritable() {
   }
 }
 
-// Writes the whole of `bytes`, waiting for a terminal that is slow to read.
+// Writes the whole of `bytes`, waiting for a terminal that is slow to read;
+// nothing while the terminal is not the session's (a run that ended while
+// stopped gave it back already, and its screen is the shell's).
 void WriteOut(const std::string& bytes) {
+  if (!SessionActive()) return;
   std::size_t done = 0;
   while (done < bytes.size() && !host.terminal_gone) {
     const ssize_t n = ::write(SessionOutputFd(), bytes.data() + done, bytes.size() - done);
@@ -128,9 +131,13 @@ bool ReadTerminal(std::vector<TerminalEvent>& events) {
 // One wait: true when the program has something to do (input posted, an
 // end requested).
 bool WaitOnce(int timeout_ms) {
+  AwaitSessionForeground();  // after a `bg`: stopped here until `fg`
   struct pollfd fds[2] = {{kInputFd, POLLIN, 0}, {HostWakeFd(), POLLIN, 0}};
-  const int nfds = host.terminal_gone ? 1 : 2;
-  const int ready = ::poll(host.terminal_gone ? fds + 1 : fds, static_cast<nfds_t>(nfds), timeout_ms);
+  // A run that ended while stopped reads nothing more: from the terminal's
+  // background a read would stop the process again.
+  const bool reading = !host.terminal_gone && SessionActive();
+  const int nfds = reading ? 2 : 1;
+  const int ready = ::poll(reading ? fds : fds + 1, static_cast<nfds_t>(nfds), timeout_ms);
   std::vector<TerminalEvent> events;
   if (ready < 0 && errno == EINTR) return false;  // a signal: its byte is in the pipe
   if (ready < 0) {  // nothing left to wait on: end as after a hang-up
@@ -139,7 +146,7 @@ bool WaitOnce(int timeout_ms) {
   }
   if (fds[1].revents & POLLIN) DrainHostWake();
   if (TakeSessionResize()) ReadTerminalSize(), PresentFrame();
-  if (!host.terminal_gone && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+  if (reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     if (!ReadTerminal(events)) TerminalGone();
   }
   ExpireTerminalInput(host.reader, NowMs(), events);

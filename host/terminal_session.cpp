@@ -45,6 +45,8 @@ struct SessionState {
   struct termios saved_modes {};  // the terminal's modes before the session
   struct termios raw_modes {};    // the session's
   volatile std::sig_atomic_t active = 0;       // the terminal is in the session's modes
+  volatile std::sig_atomic_t prepared = 0;     // raw_modes are the session's, made from saved_modes
+  volatile std::sig_atomic_t continued = 0;    // SIGCONTs so far
   volatile std::sig_atomic_t shape_set = 0;    // teardown variant 1 resets the cursor shape
   char teardown[2][kTeardownCapacity] = {};
   std::size_t teardown_length[2] = {0, 0};
@@ -96,8 +98,23 @@ void OnResize(int) {
   WakeHost();
 }
 
-// Signal-safe: back into the session's modes, and a full repaint.
+// Signal-safe: another process group has the terminal in the foreground (a
+// terminal that is not this process's controlling one has none).
+bool InBackground(int fd) {
+  const pid_t owner = ::tcgetpgrp(fd);
+  return owner >= 0 && owner != ::getpgrp();
+}
+
+// Signal-safe: back into the session's modes, and a full repaint. Not
+// before the session has its modes, nor once the run is ending (the end
+// needs the terminal only to give it back), nor from the terminal's
+// background (continued by `bg`, or by the SIGCONT that follows `kill %1`,
+// whose SIGTERM may be handled only after this): the change would stop the
+// process again. The host's next wait stops it instead
+// (AwaitSessionForeground), once the signals that came with the SIGCONT
+// have been handled.
 void EnterSessionModes() {
+  if (!session.prepared || HostEndRequested() || InBackground(session.input_fd)) return;
   ::tcsetattr(session.input_fd, TCSANOW, &session.raw_modes);
   session.active = 1;
   WriteAll(session.output_fd, session.setup, session.setup_length);
@@ -110,7 +127,9 @@ void EnterSessionModes() {
 // again.
 void OnContinue(int) {
   const int saved_errno = errno;
+  session.continued = session.continued + 1;
   EnterSessionModes();
+  WakeHost();  // continued into the background: the host's wait stops the process again
   errno = saved_errno;
 }
 
@@ -158,10 +177,28 @@ void PrepareTeardown() {
   }
 }
 
+// Started in the background (`tabulon &`): the terminal's modes are then
+// those of whoever has the terminal in the foreground, such as the shell's
+// line editor, and not the ones to give back at the end. So the process
+// stops itself, as the terminal stops a background job that reads, until
+// the shell brings it to the foreground. False when the run is asked to end
+// meanwhile. A group whose stop the system discards (an orphaned one) or
+// that ignores SIGTTIN goes on at once with the modes it finds.
+bool WaitForForeground(int fd) {
+  for (;;) {
+    if (HostEndRequested()) return false;
+    if (!InBackground(fd)) return true;
+    const std::sig_atomic_t continued_before = session.continued;
+    ::kill(0, SIGTTIN);  // stopped here until continued
+    if (session.continued == continued_before) return true;
+  }
+}
+
 // Raw mode: bytes as they come, no echo, no signals from the keyboard (the
 // host reads Ctrl-C itself, terminal_bridge.h), no translation of input or
-// output.
+// output. An end asked for meanwhile leaves `error` empty.
 bool EnterRawMode(std::string& error) {
+  if (!WaitForForeground(session.input_fd)) return false;
   if (::tcgetattr(session.input_fd, &session.saved_modes) != 0) {
     error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
     return false;
@@ -174,7 +211,9 @@ bool EnterRawMode(std::string& error) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   session.raw_modes = raw;
+  session.prepared = 1;
   if (::tcsetattr(session.input_fd, TCSAFLUSH, &raw) != 0) {
+    if (errno == EINTR && HostEndRequested()) return false;
     error = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
     return false;
   }
@@ -233,6 +272,7 @@ bool OpenTerminalSession(int input_fd, int output_fd, std::string& error) {
 
 void CloseTerminalSession() {
   RestoreTerminal();
+  session.prepared = 0;
   if (session.handlers_installed) {
     for (int i = 0; i < kHandledCount; ++i) sigaction(kHandledSignals[i], &session.saved_actions[i], nullptr);
     session.handlers_installed = false;
@@ -242,11 +282,17 @@ void CloseTerminalSession() {
 }
 
 int SessionOutputFd() { return session.output_fd; }
+bool SessionActive() { return session.active != 0; }
 
 void NoteCursorShapeSet() { session.shape_set = 1; }
 void AbandonTerminalSession(int first_signal) {
   RestoreTerminal();
   ::_exit(128 + first_signal);
+}
+
+void AwaitSessionForeground() {
+  if (!session.prepared || session.active) return;
+  if (WaitForForeground(session.input_fd)) EnterSessionModes();
 }
 
 bool TakeSessionResize() {

@@ -74,8 +74,10 @@ class PtyRun {
     }
     return true;
   }
+  // Later waits look only at what comes after this.
+  void Mark() { mark_ = output_.size(); }
   void Send(const std::string& bytes) {
-    mark_ = output_.size();
+    Mark();
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   // The exit status after the signal (-1 when it does not end in 10 s),
@@ -84,6 +86,11 @@ class PtyRun {
   int SignalAndWait(int number, bool read = true) {
     if (pid_ <= 0) return -1;  // no program: a kill of -1 would reach every process
     ::kill(pid_, number);
+    return WaitExit(read);
+  }
+  // The exit status once the program ends by itself (-1 after 10 s).
+  int WaitExit(bool read = true) {
+    if (pid_ <= 0) return -1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
       if (read) {
@@ -160,6 +167,8 @@ class PtyRun {
     return bytes;
   }
   pid_t pid() const { return pid_; }
+  // The process group in the terminal's foreground.
+  pid_t ForegroundGroup() const { return ::tcgetpgrp(master_); }
   const std::string& output() const { return output_; }
   int status() const { return status_; }  // -1 while running
 

@@ -3,8 +3,10 @@
 // n mod 256 in attribute n / 256), once with blinking on and once with it
 // off, the pointer shown, and every few screens the whole font replaced by
 // random bitmaps so that the glyph matcher meets every kind of picture.
-// Each screen is presented at the program's next poll; it then waits for
-// the terminal's input (the test sends pointer moves) and goes on.
+// Each screen is presented while the program polls; it goes on once the
+// pointer has moved (the test sends a move whenever the output has gone
+// quiet), so that every screen reaches the terminal however busy the
+// machine is.
 #include <cstdint>
 
 #include "host/frontend.h"
@@ -18,13 +20,23 @@ using tabulon::platform::RegisterRecord;
 
 constexpr int kCells = 80 * 25;
 constexpr int kScreens = (65536 + kCells - 1) / kCells;
-constexpr int kPollsPerScreen = 200;
+// Polls after which a screen is left even without a move, so that the
+// program ends if the test stops sending.
+constexpr int kMostPollsPerScreen = 1000000;
 
 void Call(std::uint8_t number, std::uint16_t ax, std::uint16_t bx = 0) {
   RegisterRecord regs;
   regs.AX = ax;
   regs.BX = bx;
   Interrupt(number, regs);
+}
+
+// The pointer's position in driver units, column and row in one word.
+std::uint32_t PointerPosition() {
+  RegisterRecord regs;
+  regs.AX = 0x0003;
+  Interrupt(0x33, regs);
+  return static_cast<std::uint32_t>(regs.CX) << 16 | regs.DX;
 }
 
 void FillScreen(int screen) {
@@ -61,7 +73,9 @@ void ShowEveryCell() {
     for (int screen = 0; screen < kScreens; ++screen) {
       FillScreen(screen);
       if (screen % 4 == 3) LoadRandomFont(seed);
-      for (int poll = 0; poll < kPollsPerScreen; ++poll) Call(0x33, 0x0003);
+      const std::uint32_t shown_at = PointerPosition();
+      for (int poll = 0; poll < kMostPollsPerScreen && PointerPosition() == shown_at; ++poll) {
+      }
     }
   }
 }

@@ -21,10 +21,10 @@ namespace tabulon::reliability {
 namespace {
 
 // Runs the program under a pty sized 80 x 25 and returns everything it
-// wrote, and its exit status in `status`. A pointer move is sent each time
-// the output has gone quiet: the host presents a screen when its input queue
-// is empty, and each move (to another cell) changes the pointer's cell, so
-// every screen is presented and followed by the next.
+// wrote, and its exit status in `status`. The program leaves a screen when
+// the pointer moves; a move (to another cell) is sent once the screen has
+// come and the output has gone quiet, so every screen is presented and
+// followed by the next, however busy the machine.
 std::string RunUnderPty(const char* colors, int& status) {
   struct winsize size {};
   size.ws_col = 80;
@@ -45,6 +45,8 @@ std::string RunUnderPty(const char* colors, int& status) {
   status = -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   int moves = 0;
+  std::size_t seen_at_move = 0;  // the output's length when the last move was sent
+  int quiet_polls = 0;
   while (std::chrono::steady_clock::now() < deadline) {
     struct pollfd fd = {master, POLLIN, 0};
     if (::poll(&fd, 1, 5) > 0) {
@@ -53,12 +55,18 @@ std::string RunUnderPty(const char* colors, int& status) {
       if (n > 0) output.append(bytes, static_cast<std::size_t>(n));
       if (n > 0) continue;
     }
+    // The next move only once the screen the last one asked for has come
+    // (or after a second without it, so that a lost frame cannot stall the
+    // run).
+    if (output.size() == seen_at_move && ++quiet_polls < 200) continue;
+    quiet_polls = 0;
     int wait_status = 0;
     if (::waitpid(child, &wait_status, WNOHANG) == child) {
       status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
       break;
     }
     ++moves;
+    seen_at_move = output.size();
     const std::string report = "\x1b[<35;" + std::to_string(1 + moves % 2) + ";1M";
     if (::write(master, report.data(), report.size()) < 0) break;
   }
@@ -124,7 +132,9 @@ TEST(ControlBytes, EveryCodeInEveryAttributeReachesTheTerminalAsTextAndCsiOnly) 
     // terminal's echo of moves sent after the end shows as printable "^[".)
     const std::size_t teardown = output.rfind("\x1b[?1049l");
     ASSERT_NE(teardown, std::string::npos);
-    EXPECT_GT(teardown, 50000u) << "the screens were presented";
+    // Every screen reached the terminal: 33 screens, with blinking on and
+    // off, of 2000 characters (a byte each at the least).
+    EXPECT_GT(teardown, 2u * 33u * 2000u) << "not every screen was presented";
     EXPECT_EQ(FirstForeignByte(output.substr(0, teardown)), "");
     const std::string rows = output.substr(teardown + 8);
     EXPECT_GE(rows.size(), 25u * 80u);

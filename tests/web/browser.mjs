@@ -242,3 +242,68 @@ export function comparePixels(a, b) {
   }
   return { differing, first: first < 0 ? null : { x: first % kWidth, y: Math.floor(first / kWidth) } };
 }
+
+// The largest whole scale at which the screen fits a viewport of
+// `width` x `height` CSS pixels at `ratio` device pixels each; at least 1.
+export function fittingScale(width, height, ratio) {
+  return Math.max(1, Math.floor(Math.min(width * ratio / kWidth, height * ratio / kHeight)));
+}
+
+// Where the screen lies in a screenshot of the page (decoded, in device
+// pixels) and how crisply it is shown there. `pixels` are the canvas's own
+// 720 x 400 pixels (the pointer drawn into them) and `box` the canvas's
+// displayed rectangle in device pixels, which gives the scale and a first
+// guess of the top-left corner; the corner is the one nearby at which the
+// first and last device pixels of the blocks match the screen best.
+// Returns the scale, the corner and the number of device pixels that differ
+// from the screen pixel they show (every device pixel of the screen's area
+// counted, those outside the screenshot as wrong).
+function placeScreen(shot, pixels, box) {
+  const scale = Math.max(1, Math.round(box.width / kWidth));
+  const at = (x, y) => (x >= 0 && y >= 0 && x < shot.width && y < shot.height
+    ? shot.rgba.readUInt32BE((y * shot.width + x) * 4) >>> 8 : -1);
+  const screen = (x, y) => pixels.readUInt32BE((y * kWidth + x) * 4) >>> 8;
+  const kReach = 3;
+  let best = null;
+  for (let top = Math.round(box.y) - kReach; top <= Math.round(box.y) + kReach; ++top) {
+    for (let left = Math.round(box.x) - kReach; left <= Math.round(box.x) + kReach; ++left) {
+      let misses = 0;
+      for (let y = 0; y < kHeight; y += 3) {
+        for (let x = 0; x < kWidth; x += 3) {
+          if (at(left + x * scale, top + y * scale) !== screen(x, y)) ++misses;
+          if (at(left + (x + 1) * scale - 1, top + (y + 1) * scale - 1) !== screen(x, y)) ++misses;
+        }
+      }
+      if (!best || misses < best.misses) best = { left, top, misses };
+    }
+  }
+  let wrong = 0;
+  for (let y = 0; y < kHeight * scale; ++y) {
+    for (let x = 0; x < kWidth * scale; ++x) {
+      if (at(best.left + x, best.top + y) !== screen(Math.floor(x / scale), Math.floor(y / scale))) ++wrong;
+    }
+  }
+  return { scale, left: best.left, top: best.top, wrong };
+}
+
+// Runs in the page: the canvas's displayed rectangle in device pixels.
+function deviceBox() {
+  const box = document.getElementById('screen').getBoundingClientRect();
+  const ratio = window.devicePixelRatio;
+  return { x: box.left * ratio, y: box.top * ratio, width: box.width * ratio, height: box.height * ratio };
+}
+
+// The screen as a page of either browser driver shows it (placeScreen's
+// answer), taken while the canvas stays the same around the screenshot.
+// Playwright's screenshots are asked for in device pixels; puppeteer's are.
+export async function shownScreen(page) {
+  for (const deadline = Date.now() + kTimeout; Date.now() < deadline;) {
+    const pixels = Buffer.from(await page.evaluate(readCanvas), 'base64');
+    const box = await page.evaluate(deviceBox);
+    const shot = decodePng(Buffer.from(await page.screenshot({ scale: 'device' })));
+    if (pixels.equals(Buffer.from(await page.evaluate(readCanvas), 'base64'))) {
+      return { ...placeScreen(shot, pixels, box), shotWidth: shot.width, shotHeight: shot.height };
+    }
+  }
+  throw new Error('the canvas kept changing around every screenshot');
+}

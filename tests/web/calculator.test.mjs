@@ -5,8 +5,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  calculatorClicks, canvasPixels, click, comparePixels, display, fileUrl, kHeight, kTimeout, kWidth, launchBrowser,
-  moveTo, nativeScreenshot, openPage, row, screenText, serveWebBuild, waitForScreen, waitIdle,
+  calculatorClicks, canvasPixels, click, comparePixels, display, fileUrl, fittingScale, kHeight, kTimeout, kWidth,
+  launchBrowser, moveTo, nativeScreenshot, openPage, row, screenText, serveWebBuild, shownScreen, waitForScreen,
+  waitIdle,
 } from './browser.mjs';
 
 let browser;
@@ -112,6 +113,31 @@ describe('the calculator page', () => {
     assert.equal(display(await waitForScreen(page, (text) => display(text) === '7.')), '7.');
     await page.close();
   });
+
+  // Device pixel ratios 1.25 and 1.5 are laptops' usual zooms; at 3 the
+  // canvas's size in CSS pixels is no whole number of layout units.
+  const kDisplays = [
+    [1, 1280, 800], [1, 1001, 777], [2, 1280, 800], [2, 1001, 777], [3, 1280, 800], [3, 1001, 777],
+    [1.5, 1001, 777], [1.5, 1280, 800], [1.25, 1001, 777], [1.25, 800, 451], [1.25, 1280, 800], [1.75, 1280, 800],
+  ];
+  for (const [ratio, width, height] of kDisplays) {
+    test(`at device pixel ratio ${ratio} in ${width} x ${height} every device pixel shows its screen pixel`, async () => {
+      const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio });
+      const page = await context.newPage();
+      await page.goto(fileUrl('tabulon.html'));
+      await waitForScreen(page, (text) => display(text) === '0.');
+      const shown = await shownScreen(page);
+      assert.equal(shown.scale, fittingScale(width, height, ratio));
+      assert.equal(shown.wrong, 0, `wrong device pixels: ${JSON.stringify(shown)}`);
+      // Centred, to the device pixel.
+      assert.ok(Math.abs(shown.left - (shown.shotWidth - kWidth * shown.scale) / 2) <= 1, JSON.stringify(shown));
+      assert.ok(Math.abs(shown.top - (shown.shotHeight - kHeight * shown.scale) / 2) <= 1, JSON.stringify(shown));
+      // A click lands on the cell under it.
+      for (const [column, line] of calculatorClicks('7')) await click(page, column, line);
+      assert.equal(display(await waitForScreen(page, (text) => display(text) === '7.')), '7.');
+      await context.close();
+    });
+  }
 
   test('"Shut Program" in the right-click menu ends with exit status 0', async () => {
     const page = await openPage(browser, fileUrl('tabulon.html'));

@@ -1,12 +1,14 @@
 // The calculator's page in Debian's firefox-esr too, driven through
 // puppeteer-core over WebDriver BiDi: clicks and typed keys compute, the
-// canvas equals the native screenshot, and "Shut Program" ends with exit
-// status 0.
+// canvas equals the native screenshot, the screen is crisp at device pixel
+// ratios that are no whole number, and "Shut Program" ends with exit status
+// 0.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import {
-  calculatorClicks, comparePixels, display, fileUrl, firefoxPath, kTimeout, nativeScreenshot, readCanvas, row,
+  calculatorClicks, comparePixels, display, fileUrl, firefoxPath, fittingScale, kTimeout, nativeScreenshot, readCanvas,
+  row, shownScreen,
 } from './browser.mjs';
 
 const firefox = firefoxPath();
@@ -27,9 +29,9 @@ async function click(page, column, line, button = 'left') {
   await waitIdle(page);
 }
 
-async function openCalculator(browser) {
+async function openCalculator(browser, viewport = { width: 1280, height: 800 }) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 800 });
+  await page.setViewport(viewport);
   await page.goto(fileUrl('tabulon.html'));
   await waitIdle(page);
   return page;
@@ -50,6 +52,30 @@ describe('the calculator page in firefox', { skip: firefox ? false : 'no firefox
     assert.equal(display(await screenText(page)), '50.');
     const difference = comparePixels(Buffer.from(await page.evaluate(readCanvas), 'base64'), native.rgba);
     assert.equal(difference.differing, 0, `first differing pixel: ${JSON.stringify(difference.first)}`);
+    await page.close();
+  });
+
+  for (const [ratio, width, height] of [[3, 1001, 777], [1.5, 1001, 777], [1.25, 800, 451]]) {
+    test(`at device pixel ratio ${ratio} in ${width} x ${height} every device pixel shows its screen pixel`, async () => {
+      const page = await openCalculator(browser, { width, height, deviceScaleFactor: ratio });
+      const shown = await shownScreen(page);
+      assert.equal(shown.scale, fittingScale(width, height, ratio));
+      assert.equal(shown.wrong, 0, `wrong device pixels: ${JSON.stringify(shown)}`);
+      for (const [column, line] of calculatorClicks('7')) await click(page, column, line);
+      assert.equal(display(await screenText(page)), '7.');
+      await page.close();
+    });
+  }
+
+  test('a change of device pixel ratio alone, with no resize, shows the screen anew at its scale', async () => {
+    const page = await openCalculator(browser);
+    for (const ratio of [1.25, 3]) {
+      await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: ratio });
+      await page.waitForFunction((scale) => Math.abs(document.getElementById('screen').getBoundingClientRect().width *
+                                                     window.devicePixelRatio - 720 * scale) < 0.5,
+                                 { timeout: kTimeout }, fittingScale(1280, 800, ratio));
+      assert.equal((await shownScreen(page)).wrong, 0);
+    }
     await page.close();
   });
 

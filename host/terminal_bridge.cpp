@@ -63,9 +63,12 @@ void PostKey(const TerminalEvent& event) {
   DeliverHostKey(event.scan, event.ch);
 }
 
-// A paste is text: its printable characters only.
-bool IsPastedControl(const TerminalEvent& event) {
-  return event.pasted && event.kind == TerminalEvent::Kind::kKey && (event.ch < 0x20 || event.ch == 0x7F);
+// A paste is text: its characters go the way of every host's pasted text
+// (DeliverHostCharacter), which keeps the printable ones only.
+void PostPasted(const TerminalEvent& event) {
+  if (event.kind == TerminalEvent::Kind::kText) DeliverHostCharacter(event.code_point);
+  // "Esc c" in a paste is no Alt key: the Esc is a control character.
+  if (event.kind == TerminalEvent::Kind::kKey) DeliverHostCharacter(event.after_esc != 0 ? event.after_esc : event.ch);
 }
 
 }  // namespace
@@ -98,7 +101,11 @@ void BuildFrame(TerminalBridge& bridge, std::string& out) {
 void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>& events) {
   for (const TerminalEvent& event : events) {
     if (IsInterruptKey(event)) EndHostAs(SIGINT);
-    if (IsInterruptKey(event) || IsPastedControl(event)) continue;
+    if (IsInterruptKey(event)) continue;
+    if (event.pasted) {
+      PostPasted(event);
+      continue;
+    }
     if (event.kind == TerminalEvent::Kind::kMouse) PostMouse(bridge, event);
     if (event.kind == TerminalEvent::Kind::kText) PostText(event.code_point);
     if (event.kind == TerminalEvent::Kind::kKey) PostKey(event);

@@ -668,8 +668,9 @@ TEST_F(CalculatorInTerminalTest, TheKeyboardWorksTheKeysAndCtrlCEnds) {
   terminal.Send(Sgr(35, 10 + 17, 2 + 6));
   EXPECT_TRUE(terminal.WaitFor([&] { return pointer_on(17) && !pointer_on(16); })) << "and moves on with the mouse";
   // In a paste an Esc is a control character too, dropped: "Esc q" is q
-  // (the square of 42), not C.
-  terminal.Send("\x1b[200~7*6=\x03\r\x1bq\x1b[201~");
+  // (the square of 42), not C; and a mouse report in it is text, not a
+  // click (here on C).
+  terminal.Send("\x1b[200~7*6=\x03\r\x1bq" + Click(10 + 6, 2 + 6) + "\x1b[201~");
   EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 1764.") != std::string::npos; })) << terminal.Row(4);
   EXPECT_TRUE(terminal.altscreen) << "Ctrl-C in a paste ends nothing";
   terminal.Send("\x03");

@@ -1,13 +1,18 @@
 #include "host/script.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "host/host.h"
 #include "host/process.h"
+#include "host/run_core.h"
 #include "host/screen_text.h"
 #include "platform/input.h"
 #include "platform/memory.h"
@@ -283,8 +288,10 @@ namespace {
 // Executor
 
 struct ScriptState {
-  std::FILE* input = nullptr;
+  int input = -1;                // the script's descriptor; -1 none
   bool owns_input = false;       // closed at reset (standard input is not)
+  std::array<char, 4096> bytes{};  // read from `input`, not yet taken
+  std::size_t bytes_read = 0, bytes_taken = 0;
   bool from_text = false;        // lines from `text` instead of `input`
   std::string text;
   std::size_t text_position = 0;
@@ -302,6 +309,32 @@ ScriptState script;
 
 enum class LineRead { kLine, kEnd, kTooLong, kError };
 
+enum class Fill { kBytes, kEndOfInput, kEndRequested, kError };
+
+// Waits for more of the script. The wait is also on the host's wake pipe,
+// which the handler of an ending signal writes, so that a signal that comes
+// just before the wait still ends it (a blocking read would sleep on).
+Fill FillInput() {
+  for (;;) {
+    if (platform::ProgramEndRequested()) return Fill::kEndRequested;
+    struct pollfd fds[2] = {{script.input, POLLIN, 0}, {HostWakeFd(), POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return Fill::kError;
+    }
+    if (fds[1].revents & POLLIN) DrainHostWake();
+    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
+    const ssize_t got = ::read(script.input, script.bytes.data(), script.bytes.size());
+    if (got > 0) {
+      script.bytes_read = static_cast<std::size_t>(got);
+      script.bytes_taken = 0;
+      return Fill::kBytes;
+    }
+    if (got == 0) return Fill::kEndOfInput;
+    if (errno != EINTR && errno != EAGAIN) return Fill::kError;
+  }
+}
+
 // Pre: script.input is open. Reads up to the next newline or the end; a
 // trailing carriage return is dropped, bytes past the limit are skipped.
 LineRead ReadFileLine(std::string& line) {
@@ -309,19 +342,17 @@ LineRead ReadFileLine(std::string& line) {
   bool any = false;
   bool too_long = false;
   for (;;) {
-    const int c = std::getc(script.input);
-    if (c == EOF) {
-      if (!std::ferror(script.input)) break;
-      if (errno != EINTR) return LineRead::kError;
-      std::clearerr(script.input);
-      // A signal that asks the program to end interrupts the wait for a line.
-      if (platform::ProgramEndRequested()) return LineRead::kEnd;
-      continue;
+    if (script.bytes_taken == script.bytes_read) {
+      const Fill fill = FillInput();
+      if (fill == Fill::kEndOfInput) break;
+      if (fill == Fill::kEndRequested) return LineRead::kEnd;
+      if (fill == Fill::kError) return LineRead::kError;
     }
+    const char c = script.bytes[script.bytes_taken++];
     any = true;
     if (c == '\n') break;
     if (line.size() <= kMaxScriptLineBytes) {
-      line += static_cast<char>(c);
+      line += c;
     } else {
       too_long = true;
     }
@@ -416,7 +447,7 @@ bool TakeScreenshot(const std::string& path, std::string& error) {
 
 LineRead ReadLine(std::string& line) {
   if (script.from_text) return ReadTextLine(line);
-  if (!script.input) return LineRead::kEnd;
+  if (script.input < 0) return LineRead::kEnd;
   return ReadFileLine(line);
 }
 
@@ -427,7 +458,7 @@ namespace {
 // Closes the current source and starts counting lines afresh; the output
 // and the screenshot blocker stay as they were set.
 void CloseSource() {
-  if (script.owns_input && script.input) std::fclose(script.input);
+  if (script.owns_input && script.input >= 0) ::close(script.input);
   std::FILE* const output = script.output;
   std::string blocker = std::move(script.screenshot_blocker);
   script = ScriptState();
@@ -444,8 +475,7 @@ bool OpenScriptFile(const std::string& path, std::string& error) {
       error = "cannot read the script from standard input: it was closed";
       return false;
     }
-    script.input = stdin;
-    std::clearerr(stdin);
+    script.input = STDIN_FILENO;
     return true;
   }
   struct stat info {};
@@ -453,8 +483,8 @@ bool OpenScriptFile(const std::string& path, std::string& error) {
     error = "cannot read the script " + EscapedText(path) + ": it is a directory";
     return false;
   }
-  script.input = std::fopen(path.c_str(), "r");
-  if (!script.input) {
+  script.input = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (script.input < 0) {
     error = "cannot open the script " + EscapedText(path) + ": " + std::strerror(errno);
     return false;
   }

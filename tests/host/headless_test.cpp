@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "host/frontend.h"
 #include "host/host.h"
+#include "host/run_core.h"
 #include "host/script.h"
 #include "platform/input.h"
 #include "platform/memory.h"
@@ -466,6 +469,37 @@ TEST_F(HeadlessTest, ReadsAPipeLineByLineAsItComes) {
   EXPECT_TRUE(acted_before_second_line);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, 12), "10 10 shown\n");
+}
+
+// An end asked for while the script waits for its next line ends the run at
+// once, however the request and the wait fall: here it comes from another
+// thread, as a signal does that lands between the last look at the end
+// request and the wait (it interrupts no read). The pipe is closed after
+// 10 s in any case, which ends a run that missed the request normally.
+TEST_F(HeadlessTest, AnEndAskedForWhileTheScriptWaitsForALineEndsTheRun) {
+  int script[2];
+  ASSERT_EQ(pipe(script), 0);
+  std::thread asker([&] {
+    (void)!write(script[1], "move 9 9\n", 9);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the wait for the next line
+    EndHostAs(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    close(script[1]);
+  });
+  HostOptions options;
+  options.script = "-";
+  RunResult run;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    StandardInput input(script[0]);
+    run = Capture([&] { return RunHeadless(ProbeProgram, options); });
+  }
+  const auto waited_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  asker.join();
+  close(script[0]);
+  EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+  EXPECT_LT(waited_ms, 5000);
 }
 
 }  // namespace

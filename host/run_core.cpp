@@ -2,9 +2,11 @@
 // the exit status (run_core.h).
 //
 // Signals: one handler for every ending signal, installed without
-// SA_RESTART so that a blocking read of a script returns with EINTR. Its first
-// call notes the signal, asks the program to end and writes a byte into the
-// wake pipe; a later one only calls the adapter's `abandon`, if it has one.
+// SA_RESTART so that blocking calls return with EINTR. Its first call notes
+// the signal, asks the program to end and writes a byte into the wake pipe,
+// which every host's wait watches (a signal that lands just before a wait
+// interrupts nothing); a later one only calls the adapter's `abandon`, if it
+// has one.
 #include "host/run_core.h"
 
 #include <fcntl.h>

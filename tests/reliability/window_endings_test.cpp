@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -49,13 +50,10 @@ TEST(WindowEndings, WithoutADisplayTheWindowIsRefusedWithStatusTwo) {
 std::string x_display;
 void UseXDisplay() { UseDisplay(x_display); }
 
-// The server is stopped with SIGTERM: to the program every way of losing
-// the server is the same closed connection, and a server killed outright
-// leaves a stale lock that servers starting beside it (other tests) can
-// race for. It is stopped while the program waits for input, where a
-// person's server goes away: SDL itself does not always survive a loss
-// that Xlib meets in the middle of one of its calls.
-TEST(WindowEndings, LosingTheXConnectionEndsThroughTheNormalEnd) {
+// Runs each program in its window on a server of its own, takes the window
+// from it by `lose` while it waits for input, and checks that the run ends
+// as after a hang-up, through the normal end (DISPLAY.SWP removed).
+void ExpectLosingTheWindowEndsAsAHangUp(const std::function<void(Xvfb&)>& lose) {
   for (const char* binary : {"tabulon", "tabulon-gallery"}) {
     SCOPED_TRACE(binary);
     Xvfb server;
@@ -65,10 +63,21 @@ TEST(WindowEndings, LosingTheXConnectionEndsThroughTheNormalEnd) {
     PipedRun run(dir.path(), BuiltProgram(binary), UseXDisplay, {"--window"});
     ASSERT_TRUE(run.WaitForFile(dir.path() / "DISPLAY.SWP"));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the wait for input
-    server.Stop(SIGTERM);
+    lose(server);
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(run.Wait(), 128 + SIGHUP);
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "DISPLAY.SWP")));
   }
+}
+
+// The server is stopped with SIGTERM: to the program every way of losing
+// the server is the same closed connection, and a server killed outright
+// leaves a stale lock that servers starting beside it (other tests) can
+// race for. It is stopped while the program waits for input, where a
+// person's server goes away: SDL itself does not always survive a loss
+// that Xlib meets in the middle of one of its calls.
+TEST(WindowEndings, LosingTheXConnectionEndsThroughTheNormalEnd) {
+  ExpectLosingTheWindowEndsAsAHangUp([](Xvfb& server) { server.Stop(SIGTERM); });
 }
 
 // What `xdotool windowclose` does: another client destroys every top-level
@@ -112,19 +121,8 @@ int DestroyTopLevelWindows(const std::string& display_name) {
 }
 
 TEST(WindowEndings, TheWindowDestroyedByAnotherClientEndsThroughTheNormalEnd) {
-  for (const char* binary : {"tabulon", "tabulon-gallery"}) {
-    SCOPED_TRACE(binary);
-    Xvfb server;
-    if (server.display().empty()) GTEST_SKIP() << "Xvfb is missing or did not start";
-    x_display = server.display();
-    ScratchDir dir;
-    PipedRun run(dir.path(), BuiltProgram(binary), UseXDisplay, {"--window"});
-    ASSERT_TRUE(run.WaitForFile(dir.path() / "DISPLAY.SWP"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the wait for input
-    ASSERT_GT(DestroyTopLevelWindows(server.display()), 0);
-    EXPECT_EQ(run.Wait(), 128 + SIGHUP);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "DISPLAY.SWP")));
-  }
+  ExpectLosingTheWindowEndsAsAHangUp(
+      [](Xvfb& server) { ASSERT_GT(DestroyTopLevelWindows(server.display()), 0); });
 }
 
 }  // namespace

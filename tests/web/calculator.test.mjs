@@ -14,6 +14,17 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser.close(); });
 
+// The calculator in a context of its own whose page may read and write the
+// clipboard, once it shows its first screen.
+async function openWithClipboard() {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  const page = await context.newPage();
+  await page.goto(fileUrl('tabulon.html'));
+  await waitForScreen(page, (text) => display(text) === '0.');
+  return { context, page };
+}
+
 describe('the calculator page', () => {
   test('starts from disk and over HTTP and shows the calculator', async () => {
     const server = await serveWebBuild();
@@ -52,11 +63,7 @@ describe('the calculator page', () => {
   });
 
   test('Ctrl+V types the pasted text and Ctrl+C copies the display\'s number', async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-    const page = await context.newPage();
-    await page.goto(fileUrl('tabulon.html'));
-    await waitForScreen(page, (text) => display(text) === '0.');
+    const { context, page } = await openWithClipboard();
     await page.evaluate(() => navigator.clipboard.writeText('12.5x4'));
     await page.keyboard.press('Control+V');
     await page.keyboard.press('Enter');
@@ -81,11 +88,7 @@ describe('the calculator page', () => {
   });
 
   test('a long paste is typed while the page stays live, every key of it', async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-    const page = await context.newPage();
-    await page.goto(fileUrl('tabulon.html'));
-    await waitForScreen(page, (text) => display(text) === '0.');
+    const { context, page } = await openWithClipboard();
     await page.evaluate(() => navigator.clipboard.writeText('1+'.repeat(400) + '='));
     await page.keyboard.press('Control+V');
     // The page answers while the keys are worked: a running total shows.

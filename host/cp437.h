@@ -6,11 +6,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tabulon::host {
 
 // The Unicode character the VGA draws for a byte (00h: a space).
 char32_t Cp437ToUnicode(std::uint8_t code);
+
+// Pre: i < text.size(). Decodes the UTF-8 code point at `i`, advancing
+// past it; a malformed or cut sequence gives U+FFFD and one byte.
+char32_t NextCodePoint(std::string_view text, std::size_t& i);
 
 // Appends a code point as UTF-8 (surrogates and values past U+10FFFF as U+FFFD).
 void AppendUtf8(std::string& out, char32_t cp);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/cp437.h"
 #include "host/run_core.h"
 #include "host/vga_render.h"
 #include "platform/input.h"
@@ -66,23 +67,6 @@ bool PostKey(std::uint8_t scan, std::uint8_t ch, WindowInput& input) {
   FlushWindowInput(input);
   DeliverHostKey(scan, ch);
   return true;
-}
-
-// Pre: i < text.size(). Decodes the UTF-8 code point at `i`, advancing
-// past it; a malformed or cut sequence gives U+FFFD and one byte.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  const int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || i + extra > text.size()) return 0xFFFD;
-  char32_t cp = lead & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  i += extra;
-  return cp;
 }
 
 bool PostText(const SDL_TextInputEvent& text_event, WindowInput& input) {

@@ -150,16 +150,9 @@ static_assert(sizeof(kDomKeys) / sizeof(kDomKeys[0]) == 26, "fourteen keys, F1-F
 // else (none, several, malformed).
 char32_t SingleCodePoint(std::string_view text) {
   if (text.empty()) return 0xFFFD;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t extra = lead < 0x80 ? 0 : lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 9;
-  if (text.size() != extra + 1) return 0xFFFD;
-  char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (std::size_t i = 1; i <= extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  return cp;
+  std::size_t end = 0;
+  const char32_t cp = NextCodePoint(text, end);
+  return end == text.size() ? cp : 0xFFFD;
 }
 
 // The PC's key for a DOM key value; false for one the PC keyboard has not.

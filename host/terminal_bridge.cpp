@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <csignal>
 
-#include "host/cp437.h"
 #include "host/pc_keys.h"
 #include "host/run_core.h"
 #include "host/terminal_screen.h"
@@ -37,23 +36,21 @@ void PostMouse(TerminalBridge& bridge, const TerminalEvent& event) {
   }
 }
 
-// A non-ASCII character typed: its code page 437 code, if it has one.
-void PostText(char32_t code_point) {
-  for (int code = 0x80; code < 0x100; ++code) {
-    if (Cp437ToUnicode(static_cast<std::uint8_t>(code)) != code_point) continue;
-    DeliverHostKey(0, static_cast<std::uint8_t>(code));
-    return;
-  }
-}
-
 // Ctrl-C as the terminal sends it (03h).
 bool IsInterruptKey(const TerminalEvent& event) {
   return event.kind == TerminalEvent::Kind::kKey && event.ch == 0x03 && !event.pasted;
 }
 
-// With a key map no Alt key has a meaning, so "Esc c" is taken as what a
-// person at a calculator struck: Esc (C), then c, however close together.
+// A paste is text: its characters go the way of every host's pasted text
+// (DeliverHostCharacter), which keeps the printable ones only, and "Esc c"
+// in it is c (the Esc is a control character). With a key map no Alt key
+// has a meaning, so a struck "Esc c" is taken as what a person at a
+// calculator struck: Esc (C), then c, however close together.
 void PostKey(const TerminalEvent& event) {
+  if (event.pasted) {
+    DeliverHostCharacter(event.after_esc != 0 ? event.after_esc : event.ch);
+    return;
+  }
   if (event.after_esc != 0 && HostTypesKeys()) {
     const PcKey esc = KeyOf(NamedKey::kEsc);
     DeliverHostKey(esc.scan, esc.ch);
@@ -61,14 +58,6 @@ void PostKey(const TerminalEvent& event) {
     return;
   }
   DeliverHostKey(event.scan, event.ch);
-}
-
-// A paste is text: its characters go the way of every host's pasted text
-// (DeliverHostCharacter), which keeps the printable ones only.
-void PostPasted(const TerminalEvent& event) {
-  if (event.kind == TerminalEvent::Kind::kText) DeliverHostCharacter(event.code_point);
-  // "Esc c" in a paste is no Alt key: the Esc is a control character.
-  if (event.kind == TerminalEvent::Kind::kKey) DeliverHostCharacter(event.after_esc != 0 ? event.after_esc : event.ch);
 }
 
 }  // namespace
@@ -100,14 +89,14 @@ void BuildFrame(TerminalBridge& bridge, std::string& out) {
 
 void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>& events) {
   for (const TerminalEvent& event : events) {
-    if (IsInterruptKey(event)) EndHostAs(SIGINT);
-    if (IsInterruptKey(event)) continue;
-    if (event.pasted) {
-      PostPasted(event);
+    if (IsInterruptKey(event)) {
+      EndHostAs(SIGINT);
       continue;
     }
-    if (event.kind == TerminalEvent::Kind::kMouse) PostMouse(bridge, event);
-    if (event.kind == TerminalEvent::Kind::kText) PostText(event.code_point);
+    // A mouse report inside a paste is text, not a click.
+    if (event.kind == TerminalEvent::Kind::kMouse && !event.pasted) PostMouse(bridge, event);
+    // A character outside ASCII, struck or pasted: its code page 437 code, if it has one.
+    if (event.kind == TerminalEvent::Kind::kText) DeliverHostCharacter(event.code_point);
     if (event.kind == TerminalEvent::Kind::kKey) PostKey(event);
   }
 }

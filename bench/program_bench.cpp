@@ -14,8 +14,9 @@
 #include "calc/program/calculator.h"
 #include "calc/program/key_script.h"
 #include "console/video_setup.h"
-#include "host/frontend.h"
-#include "host/script.h"
+#include "host/core/headless.h"
+#include "host/core/script.h"
+#include "host/launcher/frontend.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -17,8 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/host.h"
-#include "host/vga_render.h"
+#include "host/core/host.h"
+#include "host/vga/screenshot.h"
+#include "host/vga/vga_render.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"

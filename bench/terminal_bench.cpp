@@ -32,9 +32,9 @@
 #include <vector>
 
 #include "calc/program/calculator.h"
-#include "host/host.h"
-#include "host/terminal_bridge.h"
-#include "host/terminal_input.h"
+#include "host/core/host.h"
+#include "host/terminal/terminal_bridge.h"
+#include "host/terminal/terminal_input.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/memory.h"

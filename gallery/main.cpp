@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gallery/gallery.h"
-#include "host/frontend.h"
+#include "host/launcher/frontend.h"
 
 namespace {
 

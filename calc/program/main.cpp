@@ -5,8 +5,8 @@
 #include "calc/program/calculator.h"
 #include "calc/program/key_map.h"
 #include "calc/program/key_script.h"
-#include "host/frontend.h"
-#include "host/typed_keys.h"
+#include "host/core/typed_keys.h"
+#include "host/launcher/frontend.h"
 
 namespace {
 

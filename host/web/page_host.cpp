@@ -1,4 +1,4 @@
-// The browser page's host: an adapter of the run core (host/run_core.h)
+// The browser page's host: an adapter of the run core (host/core/run_core.h)
 // that shows the emulated screen as the VGA draws it in a 720 x 400 canvas,
 // with the canvas's mouse and the page's keyboard as the PC's.
 //
@@ -25,11 +25,13 @@
 #include <string_view>
 #include <vector>
 
-#include "host/cp437.h"
-#include "host/host.h"
-#include "host/pc_keys.h"
-#include "host/run_core.h"
-#include "host/vga_render.h"
+#include "host/web/page_host.h"
+
+#include "host/core/cp437.h"
+#include "host/core/host.h"
+#include "host/core/pc_keys.h"
+#include "host/core/run_core.h"
+#include "host/vga/vga_render.h"
 #include "platform/input.h"
 
 namespace tabulon::host {
@@ -243,10 +245,19 @@ void ClosePage() { PresentIfChanged(); }
 // kind, needs the font, check, open, wait, close, abandon
 constexpr HostAdapter kPage = {kPageHost, true, nullptr, OpenPage, Wait, ClosePage, nullptr};
 
+// Screenshots come from the native programs: the page has no file system of
+// the person's to write one into.
+bool RefuseScreenshot(const std::string& path, std::string& error) {
+  error = "screenshot " + path + ": the browser page writes no files; the native program does";
+  return false;
+}
+
 }  // namespace
 
 int RunPage(ProgramEntry program, const HostOptions& options) {
-  const int status = RunHost(kPage, program, options);
+  HostOptions page_options = options;
+  page_options.write_screenshot = RefuseScreenshot;
+  const int status = RunHost(kPage, program, page_options);
   tabulon_page_end(status);
   return status;
 }

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/console_font.h"
+#include "host/core/console_font.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/script.h"
+#include "host/core/script.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "tests/fuzz/fuzz_check.h"

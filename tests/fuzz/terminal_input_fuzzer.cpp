@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal_input.h"
+#include "host/terminal/terminal_input.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace tabulon::fuzz {

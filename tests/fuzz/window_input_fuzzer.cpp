@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/window_input.h"
+#include "host/window/window_input.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/console_font.h"
-#include "host/host.h"
+#include "host/core/console_font.h"
+#include "host/core/host.h"
 #include "platform/video.h"
 
 namespace tabulon::host {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/frontend.h"
+#include "host/launcher/frontend.h"
 
 namespace tabulon::host {
 namespace {

@@ -10,10 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/frontend.h"
-#include "host/host.h"
-#include "host/run_core.h"
-#include "host/script.h"
+#include "host/core/headless.h"
+#include "host/core/host.h"
+#include "host/core/run_core.h"
+#include "host/core/script.h"
+#include "host/launcher/frontend.h"
+#include "host/vga/screenshot.h"
 #include "platform/input.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
@@ -149,6 +151,7 @@ class HeadlessTest : public testing::Test {
 
   RunResult RunFile(const std::string& text, HostOptions options = {}) {
     options.script = WriteScript(text);
+    if (!options.write_screenshot) options.write_screenshot = WriteScreenshot;
     return Capture([&] { return RunHeadless(ProbeProgram, options); });
   }
 
@@ -336,12 +339,18 @@ TEST_F(HeadlessTest, ScreenshotsAreWrittenAndBlockedWithoutAFont) {
   png.read(signature, 8);
   EXPECT_EQ(std::string(signature, 8), "\x89PNG\r\n\x1A\n");
 
-  SetScriptScreenshotBlocker("cannot draw the screen: no font");
+  SetScriptScreenshots(WriteScreenshot, "cannot draw the screen: no font");
   ScriptCommand command;
   std::string error;
   ASSERT_TRUE(ParseScriptLine("screenshot " + path + ".2", command, error));
   EXPECT_FALSE(ExecuteScriptCommand(command, error));
   EXPECT_EQ(error, "cannot draw the screen: no font");
+  EXPECT_FALSE(std::ifstream(path + ".2").good());
+
+  // A run whose launcher plugged in no writer fails the line, writing nothing.
+  SetScriptScreenshots(nullptr, "");
+  EXPECT_FALSE(ExecuteScriptCommand(command, error));
+  EXPECT_EQ(error, "screenshot " + path + ".2: this program writes no screenshots");
   EXPECT_FALSE(std::ifstream(path + ".2").good());
 }
 

@@ -1,15 +1,15 @@
 // The one key table: the same key gives the program the same (scan code,
 // character) pair whichever host reported it, and the script's key names
 // stay what they were.
-#include "host/pc_keys.h"
+#include "host/core/pc_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "host/terminal_input.h"
-#include "host/window_input.h"
+#include "host/terminal/terminal_input.h"
+#include "host/window/window_input.h"
 
 namespace tabulon::host {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/run_core.h"
+#include "host/core/run_core.h"
 #include "platform/input.h"
 #include "platform/memory.h"
 #include "platform/registers.h"

@@ -1,11 +1,11 @@
 // The one screen capture: the page of the video mode, and the cell look
 // (pointer XOR, blink decode) that every renderer reads from it.
-#include "host/screen_capture.h"
+#include "host/core/screen_capture.h"
 
 #include <gtest/gtest.h>
 
-#include "host/terminal_bridge.h"
-#include "host/vga_render.h"
+#include "host/terminal/terminal_bridge.h"
+#include "host/vga/vga_render.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/registers.h"

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "host/cp437.h"
-#include "host/screen_text.h"
+#include "host/core/cp437.h"
+#include "host/core/screen_text.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 

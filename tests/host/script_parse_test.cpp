@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/script.h"
+#include "host/core/script.h"
 
 namespace tabulon::host {
 namespace {

@@ -1,11 +1,11 @@
 // Colours: the palette registers through the VGA colour values to the
 // terminal, the 256-colour fallback, the choice of mode, and how the
 // attribute's blink bit and the pointer reach a cell.
-#include "host/terminal_colors.h"
+#include "host/terminal/terminal_colors.h"
 
 #include <gtest/gtest.h>
 
-#include "host/terminal_screen.h"
+#include "host/terminal/terminal_screen.h"
 
 namespace tabulon::host {
 namespace {

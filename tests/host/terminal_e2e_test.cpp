@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "host/console_font.h"
-#include "host/cp437.h"
-#include "host/terminal_colors.h"
-#include "host/terminal_glyphs.h"
+#include "host/core/console_font.h"
+#include "host/core/cp437.h"
+#include "host/terminal/terminal_colors.h"
+#include "host/terminal/terminal_glyphs.h"
 #include "platform/video.h"
 
 namespace tabulon::host {

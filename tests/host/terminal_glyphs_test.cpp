@@ -1,13 +1,13 @@
 // Redefined glyphs are shown by the character they look like, found by
 // comparing bitmaps with the standard font.
-#include "host/terminal_glyphs.h"
+#include "host/terminal/terminal_glyphs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "host/console_font.h"
-#include "host/cp437.h"
+#include "host/core/console_font.h"
+#include "host/core/cp437.h"
 
 namespace tabulon::host {
 namespace {

@@ -1,6 +1,6 @@
 // The terminal input decoder: keys, every mouse encoding, partial sequences
 // across reads, garbage, and the lone Esc.
-#include "host/terminal_input.h"
+#include "host/terminal/terminal_input.h"
 
 #include <gtest/gtest.h>
 

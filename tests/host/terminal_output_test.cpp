@@ -1,15 +1,15 @@
 // The terminal renderer's byte stream: minimal diffs, the session's setup and
 // teardown, the too-small notice, and that nothing from video memory can
 // reach the terminal as a control byte.
-#include "host/terminal_output.h"
+#include "host/terminal/terminal_output.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/cp437.h"
-#include "host/terminal_screen.h"
-#include "host/terminal_session.h"
+#include "host/core/cp437.h"
+#include "host/terminal/terminal_screen.h"
+#include "host/terminal/terminal_session.h"
 
 namespace tabulon::host {
 namespace {

@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/frontend.h"
+#include "host/launcher/frontend.h"
 #include "platform/input.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"

@@ -1,6 +1,6 @@
 // The view of the 80 x 25 screen in a smaller terminal: where it starts, how
 // it follows the pointer, how mouse reports map through it, and resizes.
-#include "host/terminal_view.h"
+#include "host/terminal/terminal_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Typed keys worked as clicks on their on-screen keys: what the program's
 // mouse driver reports poll by poll while a host works them.
-#include "host/typed_keys.h"
+#include "host/core/typed_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "host/host.h"
+#include "host/core/host.h"
+#include "host/vga/screenshot.h"
 #include "tests/host/png_file.h"
 #include "tests/host/vga_test_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/vga_render.h"
+#include "host/vga/vga_render.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/registers.h"

@@ -1,7 +1,7 @@
 // The window's events as the emulated PC's input, read back through the
 // mouse driver and the keyboard BIOS as the program sees them. No display
 // is needed: the events are built by hand as SDL delivers them.
-#include "host/window_input.h"
+#include "host/window/window_input.h"
 
 #include <gtest/gtest.h>
 

@@ -27,12 +27,14 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
-#include "host/host.h"
-#include "host/vga_render.h"
+#include "host/core/host.h"
+#include "host/vga/screenshot.h"
+#include "host/vga/vga_render.h"
+#include "host/window/window_host.h"
 #include "platform/input.h"
 #include "platform/machine.h"
-#include "platform/mouse.h"
 #include "platform/memory.h"
+#include "platform/mouse.h"
 #include "platform/registers.h"
 #include "tests/host/png_file.h"
 
@@ -141,6 +143,7 @@ TEST(WindowChild, DISABLED_RunsTheDemo) {
   options.window = true;
   options.scale = std::atoi(Env("TABULON_WINDOW_SCALE").c_str());  // 0: fit the display
   options.script = Env("TABULON_WINDOW_SCRIPT");
+  options.write_screenshot = WriteScreenshot;
   const int status = RunWindow(DemoProgram, options);
   std::fflush(nullptr);
   _exit(status);

@@ -26,7 +26,15 @@ const std::vector<std::string> kSwapStore = {"swapstore", "platform"};
 const std::vector<std::string> kFault = {"fault", "console", "real48", "platform"};
 const std::vector<std::string> kToolkit = {"toolkit", "console", "swapstore", "fault", "real48", "platform"};
 const std::vector<std::string> kCalcCore = {"calc", "real48", "platform"};
-const std::vector<std::string> kHost = {"host", "platform"};
+// The hosts: the run core beneath the VGA renderer, the terminal, the window
+// and the page, the launcher above them all.
+const std::vector<std::string> kHostCore = {"host/core", "platform"};
+const std::vector<std::string> kHostVga = {"host/vga", "host/core", "platform"};
+const std::vector<std::string> kHostTerminal = {"host/terminal", "host/core", "platform"};
+const std::vector<std::string> kHostWindow = {"host/window", "host/vga", "host/core", "platform"};
+const std::vector<std::string> kHostWeb = {"host/web", "host/vga", "host/core", "platform"};
+const std::vector<std::string> kHost = {"host/launcher", "host/web",  "host/window", "host/terminal",
+                                        "host/vga",      "host/core", "platform"};
 
 std::vector<std::string> Plus(std::vector<std::string> base, const std::vector<std::string>& more) {
   base.insert(base.end(), more.begin(), more.end());
@@ -35,8 +43,7 @@ std::vector<std::string> Plus(std::vector<std::string> base, const std::vector<s
 
 const std::vector<std::string> kCalcProgram = Plus(kToolkit, {"calc", "calc/program"});
 const std::vector<std::string> kGallery = Plus(kToolkit, {"gallery"});
-const std::vector<std::string> kProduct =
-    Plus(kToolkit, {"calc", "calc/program", "gallery", "host"});
+const std::vector<std::string> kProduct = Plus(Plus(kToolkit, {"calc", "calc/program", "gallery"}), kHost);
 
 struct Rule {
   std::string from;                  // a folder, or one file, relative to the source root
@@ -60,7 +67,12 @@ const std::vector<Rule>& Rules() {
       {"calc/program/main.cpp", Plus(kCalcProgram, kHost)},
       {"gallery", kGallery},
       {"gallery/main.cpp", Plus(kGallery, kHost)},
-      {"host", kHost},
+      {"host/core", kHostCore},
+      {"host/vga", kHostVga},
+      {"host/terminal", kHostTerminal},
+      {"host/window", kHostWindow},
+      {"host/web", kHostWeb},
+      {"host/launcher", kHost},
       {"bench", kProduct},
       {"tests/platform", Plus(kPlatform, {"tests/platform"})},
       {"tests/runtime", Plus(kPlatform, {"tests/runtime"})},
@@ -166,11 +178,18 @@ TEST(IncludeDirections, TheTableRefusesWhatGoesAgainstTheLayers) {
       {"console/mouse.cpp", "toolkit/window.h", false},
       {"real48/real48.h", "console/mouse.h", false},
       {"platform/video.cpp", "console/text_screen.h", false},
-      {"host/frontend.cpp", "console/mouse.h", false},
+      {"host/launcher/frontend.cpp", "console/mouse.h", false},
+      {"host/launcher/frontend.cpp", "host/window/window_host.h", true},
+      {"host/core/run_core.cpp", "host/terminal/terminal_input.h", false},
+      {"host/core/script.cpp", "host/vga/screenshot.h", false},
+      {"host/terminal/terminal_host.cpp", "host/window/window_input.h", false},
+      {"host/window/window_host.cpp", "host/vga/vga_render.h", true},
+      {"host/web/page_host.cpp", "host/terminal/terminal_view.h", false},
+      {"host/vga/vga_render.cpp", "host/core/screen_capture.h", true},
       {"calc/engine.cpp", "calc/program/calculator.h", false},
       {"calc/program/calculator.cpp", "calc/engine.h", true},
-      {"calc/program/calculator.cpp", "host/frontend.h", false},
-      {"calc/program/main.cpp", "host/frontend.h", true},
+      {"calc/program/calculator.cpp", "host/launcher/frontend.h", false},
+      {"calc/program/main.cpp", "host/launcher/frontend.h", true},
       {"gallery/gallery.cpp", "calc/engine.h", false},
       {"bench/program_bench.cpp", "tests/calc_program/step_pump.h", false},
       {"bench/program_bench.cpp", "calc/program/calculator.h", true},

@@ -9,7 +9,7 @@
 // machine is.
 #include <cstdint>
 
-#include "host/frontend.h"
+#include "host/launcher/frontend.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
 

@@ -14,7 +14,7 @@
 #include "console/text_screen.h"
 #include "console/video_setup.h"
 #include "fault/fault_reporter.h"
-#include "host/screen_text.h"
+#include "host/core/screen_text.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"

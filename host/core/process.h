@@ -1,0 +1,50 @@
+// The process a host runs in, set up once before anything else: the
+// standard descriptors, the signals no host wants, and the way messages and
+// the program's text reach standard error and standard output.
+//
+// A standard descriptor that was closed at start is held by /dev/null, so
+// that no file the program opens (DISPLAY.SWP, a screenshot) can take its
+// number; output meant for a standard output that was closed at start is an
+// error, as is reading a script from a standard input that was.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabulon::host {
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed and
+// notes which were; ignores SIGXFSZ (a write beyond the file-size limit then
+// fails with EFBIG, an I/O error like any other). False when a closed
+// descriptor cannot be held.
+bool PrepareProcess();
+
+bool StandardInputClosedAtStart();
+bool StandardOutputClosedAtStart();
+
+// Writes text to standard output and flushes it; false with the reason when
+// standard output was closed at start or the write fails.
+bool WriteStandardOutput(std::string_view text, std::string& error);
+
+// Bytes outside printable ASCII as \xNN, so that no byte of a message (a
+// command-line argument, a file name, a library's error) reaches a terminal
+// as a control sequence.
+std::string EscapedText(std::string_view text);
+
+// "program: message" and a newline on standard error, each line of the
+// message escaped.
+void ReportError(std::string_view program, std::string_view message);
+
+// The message of a run that a failed host allocation ended; allocates
+// nothing.
+void ReportOutOfMemory(const char* program);
+
+// After the program has ended, in every host: the text its screen still
+// shows (host/core/screen_text.h) on standard output. Returns `status`, or 2 with
+// a message on standard error when a failed host allocation ended the run
+// or the text cannot be written. With `failed` the run has failed already
+// with a message of its own (a bad script line): a failed write then adds
+// none.
+int EndOfRun(const std::string& program, int status, bool failed = false);
+
+}  // namespace tabulon::host

@@ -1,0 +1,281 @@
+// The run every host shares: set-up, the pump, the signals, the end text and
+// the exit status (run_core.h).
+//
+// Signals: one handler for every ending signal, installed without
+// SA_RESTART so that blocking calls return with EINTR. Its first call notes
+// the signal, asks the program to end and writes a byte into the wake pipe,
+// which every host's wait watches (a signal that lands just before a wait
+// interrupts nothing); a later one only calls the adapter's `abandon`, if it
+// has one.
+#include "host/core/run_core.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "host/core/cp437.h"
+#include "host/core/pc_keys.h"
+#include "host/core/process.h"
+#include "host/core/script.h"
+#include "host/core/typed_keys.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/runtime.h"
+
+namespace tabulon::host {
+namespace {
+
+constexpr std::uint8_t kEveryHost = kHeadlessHost | kTerminalHost | kWindowHost;
+
+enum class SignalUse : std::uint8_t {
+  kEnds,     // the program ends through its normal end; status 128 + the signal
+  kIgnored,  // the call that raised it fails instead (a dump into a closed pipe)
+};
+
+struct SignalRow {
+  int number;
+  SignalUse use;
+  std::uint8_t hosts;  // HostKind bits of the hosts that take it over
+};
+
+// The signals a run takes over while it lasts: every signal whose default
+// would end the process without the program's normal end (DISPLAY.SWP left,
+// the terminal raw) ends it through that end instead; a CPU-time limit
+// (SIGXCPU) too, before its hard limit kills. SIGPIPE is ignored where
+// standard output may be a pipe, so that the write fails instead.
+//   signal     use                 hosts
+constexpr SignalRow kSignals[] = {
+    {SIGTERM, SignalUse::kEnds, kEveryHost},                     // 0
+    {SIGHUP, SignalUse::kEnds, kEveryHost},                      // 1
+    {SIGINT, SignalUse::kEnds, kEveryHost},                      // 2
+    {SIGQUIT, SignalUse::kEnds, kEveryHost},                     // 3
+    {SIGUSR1, SignalUse::kEnds, kEveryHost},                     // 4
+    {SIGUSR2, SignalUse::kEnds, kEveryHost},                     // 5
+    {SIGALRM, SignalUse::kEnds, kEveryHost},                     // 6
+    {SIGVTALRM, SignalUse::kEnds, kEveryHost},                   // 7
+    {SIGPROF, SignalUse::kEnds, kEveryHost},                     // 8
+    {SIGXCPU, SignalUse::kEnds, kEveryHost},                     // 9
+    {SIGPIPE, SignalUse::kIgnored, kHeadlessHost | kWindowHost}, // 10
+};
+constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+
+// Polls the program may make with nothing new before the host waits for
+// input: several passes of a main loop (the calculator's takes about two
+// dozen), so that what a pass draws after the last event, such as the key
+// under the pointer lit at the start, is on the screen before the host sleeps.
+constexpr int kSettlePolls = 256;
+// While it settles the adapter is asked for input (and presents) only every
+// so many polls: a poll of the program costs far less than a frame.
+constexpr int kSettleCheckPolls = 64;
+
+struct RunState {
+  const HostAdapter* adapter = nullptr;
+  int wake[2] = {-1, -1};  // read end, write end; kept open across runs
+  // Set by the first ending, from a signal handler or another thread.
+  std::atomic<int> end_signal{0};
+  void (*abandon)(int) = nullptr;  // the adapter's, read by the handler
+  struct sigaction saved[kSignalCount] = {};
+  bool taken[kSignalCount] = {};
+  const KeyMap* key_map = nullptr;  // the program's, in an interactive run
+  TypedKeys typed;
+  int quiet_polls = 0;  // pump calls in a row that found nothing new, up to kSettlePolls
+};
+RunState run;
+static_assert(std::atomic<int>::is_always_lock_free, "the ending signal is noted in signal handlers");
+
+void OnEndingSignal(int signal_number) {
+  const int saved_errno = errno;
+  if (run.end_signal == 0) {
+    EndHostAs(signal_number);
+  } else if (run.abandon) {
+    run.abandon(run.end_signal);
+  }
+  errno = saved_errno;
+}
+
+bool OpenWakePipe(std::string& error) {
+  if (run.wake[0] >= 0) return true;
+  if (::pipe(run.wake) != 0) {
+    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  for (int fd : run.wake) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  return true;
+}
+
+void TakeSignals(const HostAdapter& adapter) {
+  run.end_signal.store(0);
+  run.abandon = adapter.abandon;
+  for (int i = 0; i < kSignalCount; ++i) {
+    run.taken[i] = (kSignals[i].hosts & adapter.kind) != 0;
+    if (!run.taken[i]) continue;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = kSignals[i].use == SignalUse::kEnds ? OnEndingSignal : SIG_IGN;
+    sigaction(kSignals[i].number, &action, &run.saved[i]);
+  }
+}
+
+void GiveSignalsBack() {
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (run.taken[i]) sigaction(kSignals[i].number, &run.saved[i], nullptr);
+    run.taken[i] = false;
+  }
+  run.abandon = nullptr;
+}
+
+// Typed keys are worked one click at a time whenever the queue runs dry;
+// otherwise the adapter presents and takes input, and may wait only once the
+// program has settled.
+void Pump(bool may_block) {
+  if (run.key_map && WorkTypedKeys(run.typed, *run.key_map)) {
+    run.quiet_polls = 0;
+    run.adapter->wait(false);
+    return;
+  }
+  const bool settled = run.quiet_polls >= kSettlePolls;
+  if (!settled && run.quiet_polls++ % kSettleCheckPolls != 0) return;
+  run.adapter->wait(may_block && settled);
+  if (platform::PendingInputCount() > 0) run.quiet_polls = 0;
+}
+
+int Refuse(const HostOptions& options, const std::string& message) {
+  ReportError(options.program_name, message);
+  return 2;
+}
+
+bool OpenScript(const HostOptions& options, const std::string* script_text, std::string& error) {
+  if (script_text) {
+    OpenScriptText(*script_text);
+    return true;
+  }
+  return OpenScriptFile(options.script, error);
+}
+
+// The platform as a program finds it, with the options applied.
+void PrepareMachine(const HostOptions& options) {
+  platform::ResetMachine();
+  platform::SetMousePresent(!options.no_mouse);
+  platform::SetHeapLimit(options.heap_bytes);
+  platform::SetHoldPolls(options.hold_polls);
+}
+
+// After the program: what its screen still says, then the status.
+int FinishRun(const HostStart& start, const HostOptions& options, int program_status) {
+  const bool script_failed = start.scripted && ScriptFailed();
+  program_status = EndOfRun(options.program_name, program_status, script_failed);
+  const std::string failure = script_failed ? ScriptFailure() : std::string();
+  if (start.scripted) ResetScript();
+  if (run.end_signal != 0) return 128 + run.end_signal;
+  if (!script_failed) return program_status;
+  std::fprintf(stderr, "%s\n", failure.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int RunHost(const HostAdapter& adapter, ProgramEntry program, const HostOptions& options,
+            const std::string* script_text) {
+  HostStart start;
+  start.scripted = script_text != nullptr || !options.script.empty();
+  std::string error;
+  // A script's errors name the script; they are shown as they are.
+  if (start.scripted && !OpenScript(options, script_text, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  auto refuse = [&](const std::string& message) {
+    if (start.scripted) ResetScript();
+    // Ended by a signal while the host was opened: as after that signal.
+    if (message.empty() && HostEndSignal() != 0) return 128 + HostEndSignal();
+    return Refuse(options, message);
+  };
+  if (adapter.check && !adapter.check(options, error)) return refuse(error);
+  std::string font_error;
+  start.have_standard_font = LoadStandardFont(font_error);
+  if (!start.have_standard_font && adapter.needs_standard_font) return refuse(font_error);
+  if (start.scripted)
+    SetScriptScreenshots(options.write_screenshot, start.have_standard_font ? "" : "cannot draw the screen: " + font_error);
+  PrepareMachine(options);
+  if (!OpenWakePipe(error)) return refuse(error);
+  run.adapter = &adapter;
+  run.key_map = start.scripted || adapter.kind == kHeadlessHost ? nullptr : options.key_map;
+  run.typed = TypedKeys{};
+  run.quiet_polls = 0;
+  TakeSignals(adapter);
+  if (adapter.open && !adapter.open(options, start, error)) {
+    GiveSignalsBack();
+    return refuse(error);
+  }
+  platform::SetInputPump(Pump);
+  const int status = platform::RunProgram(program);
+  platform::SetInputPump(nullptr);
+  if (adapter.close) adapter.close();
+  run.key_map = nullptr;
+  const int exit_status = FinishRun(start, options, status);  // a closed pipe may fail the end text too
+  GiveSignalsBack();
+  return exit_status;
+}
+
+int HostWakeFd() { return run.wake[0]; }
+
+void DrainHostWake() {
+  char bytes[64];
+  while (run.wake[0] >= 0 && ::read(run.wake[0], bytes, sizeof(bytes)) > 0) {
+  }
+}
+
+void WakeHost() {
+  const char byte = 1;
+  const int saved_errno = errno;
+  if (run.wake[1] >= 0) (void)!::write(run.wake[1], &byte, 1);
+  errno = saved_errno;
+}
+
+void EndHostAs(int signal_number) {
+  int none = 0;
+  run.end_signal.compare_exchange_strong(none, signal_number);
+  platform::RequestProgramEnd();
+  WakeHost();
+}
+
+int HostEndSignal() { return run.end_signal.load(); }
+bool HostEndRequested() { return platform::ProgramEndRequested(); }
+
+void DeliverHostKey(std::uint8_t scan, std::uint8_t ch) {
+  if (run.key_map) {
+    TypeKey(run.typed, scan, ch);
+  } else {
+    platform::PostKey(scan, ch);
+  }
+}
+
+void DeliverHostPointer(int column, int row) {
+  platform::PostPointerAt(column, row);
+  NotePersonPointer(run.typed, column, row);
+}
+
+bool HostTypesKeys() { return run.key_map != nullptr; }
+
+void DeliverHostCharacter(char32_t code_point) {
+  std::uint8_t scan = 0, ch = 0;
+  if (code_point >= 0x20 && KeyFromCodePoint(code_point, scan, ch)) DeliverHostKey(scan, ch);
+}
+
+std::string HostCopyText() {
+  if (!run.key_map || !run.key_map->copy_text) return {};
+  std::string text;
+  for (char c : run.key_map->copy_text()) AppendCp437(text, static_cast<std::uint8_t>(c));
+  return text;
+}
+
+}  // namespace tabulon::host

@@ -1,0 +1,141 @@
+// The one run of a program that every host shares.
+//
+// A host is an adapter: a record of a few plain functions that put the
+// emulated PC's screen in front of someone and bring their input back.
+// RunHost does everything else, the same way for every host:
+//
+//   1. the script, when the run has one, is opened (a bad one: its message,
+//      status 2, before anything else);
+//   2. the adapter's `check` may refuse the run before anything is set up
+//      (no terminal, an unusable option: its message, status 2);
+//   3. the standard font is loaded (an adapter that cannot show the screen
+//      without it refuses the run; a script's screenshots fail at their line
+//      instead), the machine is reset and the options are applied: mouse
+//      presence, heap limit, hold polls;
+//   4. the ending signals are taken over (the one table in run_core.cpp):
+//      the first asks the program to end through its normal end, as after
+//      its off key, and wakes the adapter's wait;
+//   5. the adapter's `open` (a failure: its message, status 2);
+//   6. the program runs (platform::RunProgram); whenever it polls for input
+//      with nothing queued, the platform's pump calls the adapter's `wait`;
+//   7. the adapter's `close`, the signals given back;
+//   8. what the program left on the screen (ScreenEndText) is written to
+//      standard output (EndOfRun, host/core/process.h), and the exit status is
+//      chosen: 128 + the ending signal; else 2 after a failed script (its
+//      failure on standard error), a failed host allocation or end text that
+//      cannot be written; else the program's own status.
+//
+// Writing an adapter:
+//   - `wait(may_block)` presents the frame when the screen has changed, takes
+//     the input that has arrived and posts it (platform/input.h's typed
+//     notifications; keys through DeliverHostKey), and, with may_block set and
+//     nothing posted, waits until something arrives: the program has nothing
+//     else to do. It returns once it posted something or an end was asked
+//     for (HostEndRequested). A host that waits on descriptors adds
+//     HostWakeFd() to them: a byte arrives there with every ending signal (and
+//     with WakeHost()). A host that waits inside a library (a window system's
+//     event wait, a browser page suspended until its next event) turns that
+//     byte or the end request into its own wake-up; a page that suspends the
+//     program's stack until a DOM event resumes it has `wait` return after
+//     that resumption, never a sleeping poll.
+//   - With a script the script is the input: `wait` still presents, then
+//     hands over to PumpScript (host/core/script.h), which reads the next lines.
+//   - `open` and `close` take and give back the host's device (terminal
+//     modes, window, page); `close` runs after the program's end, whichever
+//     end it was. An `open` that gives up because an ending signal came
+//     while it waited leaves its error empty: the run ends as after that
+//     signal.
+//   - `abandon` (may be nullptr) is called from a signal handler when a
+//     second ending signal arrives before the first one's end: only
+//     async-signal-safe calls, and it leaves the process (_exit).
+//   - Keys: every interactive host turns what it reports into the PC's
+//     (scan code, character) pairs through the one key table (host/core/pc_keys.h)
+//     and hands them to DeliverHostKey, the one place where a program's key
+//     map (options.key_map, host/core/typed_keys.h) takes them over: each typed
+//     key is then worked as a click on its on-screen key, one click whenever
+//     the queue runs dry, and the program sees only the mouse. The person's
+//     pointer goes to DeliverHostPointer (where the pointer returns to after
+//     such clicks), buttons straight to platform::PostButtonDown / Up. A
+//     pasted text goes character by character to DeliverHostCharacter; a copy
+//     command takes HostCopyText.
+//   - Waiting: the run core lets `wait` block only once the program has
+//     polled a few hundred times without anything new (a whole pass of its
+//     main loop has drawn what the last event changed, the start included).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/core/host.h"
+
+namespace tabulon::host {
+
+// Which host an adapter is, for the rows of the signal table that apply to
+// some hosts only.
+enum HostKind : std::uint8_t {
+  kHeadlessHost = 1,
+  kTerminalHost = 2,
+  kWindowHost = 4,
+  kPageHost = 8,  // the browser page: no signal reaches it
+};
+
+// What the run core found while it set up, for the adapter's `open`.
+struct HostStart {
+  bool have_standard_font = false;  // the system's console font is loaded
+  bool scripted = false;            // a script is the input (PumpScript)
+};
+
+struct HostAdapter {
+  HostKind kind = kHeadlessHost;
+  // True: without the standard font the host cannot show the screen, and the
+  // run is refused.
+  bool needs_standard_font = false;
+  // Each may be nullptr where the host has nothing to do. The messages are
+  // written as "program: message".
+  bool (*check)(const HostOptions& options, std::string& error) = nullptr;
+  bool (*open)(const HostOptions& options, const HostStart& start, std::string& error) = nullptr;
+  void (*wait)(bool may_block) = nullptr;
+  void (*close)() = nullptr;
+  void (*abandon)(int first_signal) = nullptr;
+};
+
+// Runs `program` in the host `adapter` stands for; returns the process's
+// exit status. The script is options.script (a file, "-" standard input) or,
+// when script_text is given, that text.
+int RunHost(const HostAdapter& adapter, ProgramEntry program, const HostOptions& options,
+            const std::string* script_text = nullptr);
+
+// For the adapters while a run is on:
+
+// The read end of the wake pipe: readable after every ending signal and
+// WakeHost(). Non-blocking; DrainHostWake empties it.
+int HostWakeFd();
+void DrainHostWake();
+// Async-signal-safe: a byte into the wake pipe (a resize, a resumed stop).
+void WakeHost();
+// Async-signal-safe: ends the run as the ending signal `signal_number` would
+// (a hang-up found on the terminal itself is SIGHUP). The first ending only
+// counts.
+void EndHostAs(int signal_number);
+// The ending signal the run ends with, 0 for none.
+int HostEndSignal();
+// True once the program has been asked to end (a signal, the window closed,
+// the script's end).
+bool HostEndRequested();
+
+// A key struck in an interactive host, as the PC's keyboard gives it: into
+// the program's input, or with a key map a click on its key (none for a key
+// without a meaning).
+void DeliverHostKey(std::uint8_t scan, std::uint8_t ch);
+// The person's pointer over the cell at column, row (1-based).
+void DeliverHostPointer(int column, int row);
+// True while typed keys are worked through a key map.
+bool HostTypesKeys();
+// One character of a pasted text: typed as its key when it has one;
+// control characters and characters without a PC key are dropped.
+void DeliverHostCharacter(char32_t code_point);
+// What a copy command puts on the clipboard, in UTF-8: the key map's copy
+// text (the calculator's display number); empty without one.
+std::string HostCopyText();
+
+}  // namespace tabulon::host

@@ -1,0 +1,104 @@
+#include "host/terminal/terminal_bridge.h"
+
+#include <algorithm>
+#include <csignal>
+
+#include "host/core/pc_keys.h"
+#include "host/core/run_core.h"
+#include "host/terminal/terminal_screen.h"
+#include "platform/input.h"
+#include "platform/video.h"
+
+namespace tabulon::host {
+namespace {
+
+constexpr std::uint32_t kMaxBellsPerFrame = 3;
+constexpr char kBell = '\a';
+
+void AppendBells(TerminalBridge& bridge, std::string& out) {
+  const std::uint32_t bells = platform::Video().bells;
+  const std::uint32_t rung = bells - bridge.bells_seen;
+  for (std::uint32_t i = 0; i < rung && i < kMaxBellsPerFrame; ++i) out += kBell;
+  bridge.bells_seen = bells;
+}
+
+void PostMouse(TerminalBridge& bridge, const TerminalEvent& event) {
+  if (bridge.too_small) return;  // no screen to point at
+  int column = 1, row = 1;
+  ScreenCellAt(bridge.view, event.column, event.row, column, row);
+  if (column != bridge.last_column || row != bridge.last_row) DeliverHostPointer(column, row);
+  bridge.last_column = column;
+  bridge.last_row = row;
+  for (std::uint8_t bit : {kButtonLeft, kButtonRight, kButtonMiddle}) {
+    if (!((event.released | event.pressed) & bit)) continue;
+    const auto button = static_cast<platform::MouseButton>(bit);
+    (event.released & bit) ? platform::PostButtonUp(button) : platform::PostButtonDown(button);
+  }
+}
+
+// Ctrl-C as the terminal sends it (03h).
+bool IsInterruptKey(const TerminalEvent& event) {
+  return event.kind == TerminalEvent::Kind::kKey && event.ch == 0x03 && !event.pasted;
+}
+
+// A paste is text: its characters go the way of every host's pasted text
+// (DeliverHostCharacter), which keeps the printable ones only, and "Esc c"
+// in it is c (the Esc is a control character). With a key map no Alt key
+// has a meaning, so a struck "Esc c" is taken as what a person at a
+// calculator struck: Esc (C), then c, however close together.
+void PostKey(const TerminalEvent& event) {
+  if (event.pasted) {
+    DeliverHostCharacter(event.after_esc != 0 ? event.after_esc : event.ch);
+    return;
+  }
+  if (event.after_esc != 0 && HostTypesKeys()) {
+    const PcKey esc = KeyOf(NamedKey::kEsc);
+    DeliverHostKey(esc.scan, esc.ch);
+    DeliverHostCharacter(event.after_esc);
+    return;
+  }
+  DeliverHostKey(event.scan, event.ch);
+}
+
+}  // namespace
+
+void PlaceTerminal(TerminalBridge& bridge, int columns, int rows, std::string& out) {
+  PlaceView(bridge.view, columns, rows);
+  bridge.too_small = !bridge.view.shows;
+  PlaceScreen(bridge.renderer, columns, rows);
+  MoveScreen(bridge.renderer, bridge.view.x.origin, bridge.view.y.origin);
+  if (bridge.too_small) RenderTooSmall(bridge.renderer, columns, rows, out);
+}
+
+void BuildFrame(TerminalBridge& bridge, std::string& out) {
+  CaptureScreen(bridge.screen);
+  // Without the standard glyphs every code is shown by its own character.
+  UpdateGlyphTable(bridge.glyphs, bridge.have_standard_font ? bridge.screen.font : platform::StandardFont(),
+                   platform::StandardFont());
+  ComposeScreen(bridge.screen, bridge.glyphs.of, MapPalette(bridge.screen.palette, bridge.color_mode), bridge.image);
+  CursorRequest cursor;
+  cursor.visible = bridge.screen.cursor_visible;
+  cursor.column = bridge.screen.cursor_column + 1;
+  cursor.row = bridge.screen.cursor_row + 1;
+  AppendBells(bridge, out);
+  if (bridge.too_small) return;
+  if (FollowPointer(bridge.view, bridge.screen.pointer_column, bridge.screen.pointer_row))
+    MoveScreen(bridge.renderer, bridge.view.x.origin, bridge.view.y.origin);
+  RenderFrame(bridge.renderer, bridge.image, cursor, out);
+}
+
+void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>& events) {
+  for (const TerminalEvent& event : events) {
+    if (IsInterruptKey(event)) {
+      EndHostAs(SIGINT);
+      continue;
+    }
+    // A mouse report inside a paste is text, not a click.
+    if (event.kind == TerminalEvent::Kind::kMouse && !event.pasted) PostMouse(bridge, event);
+    // A character outside ASCII, struck or pasted: its code page 437 code, if it has one.
+    if (event.kind == TerminalEvent::Kind::kText) DeliverHostCharacter(event.code_point);
+    if (event.kind == TerminalEvent::Kind::kKey) PostKey(event);
+  }
+}
+
+}  // namespace tabulon::host

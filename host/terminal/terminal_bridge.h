@@ -1,0 +1,52 @@
+// Between the emulated PC and the terminal: the frame the terminal should be
+// sent for what the machine shows now, and the driver input for what the
+// terminal reported. No I/O here: the terminal host writes the frame and
+// reads the reports; benchmarks and tests drive the same path directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/core/screen_capture.h"
+#include "host/terminal/terminal_colors.h"
+#include "host/terminal/terminal_glyphs.h"
+#include "host/terminal/terminal_input.h"
+#include "host/terminal/terminal_output.h"
+#include "host/terminal/terminal_view.h"
+
+namespace tabulon::host {
+
+struct TerminalBridge {
+  ColorMode color_mode = ColorMode::kTrueColor;
+  bool have_standard_font = false;  // redefined glyphs can be recognised against it
+  bool too_small = false;           // the terminal cannot show any view: no frames, no pointing
+  TerminalView view;                // the part of the screen the terminal shows
+  RendererState renderer;
+  ScreenState screen;               // the capture the last frame was built from
+  GlyphTable glyphs;
+  ScreenImage image;
+  std::uint32_t bells_seen = 0;
+  int last_column = -1, last_row = -1;  // the pointer cell last posted; -1: none yet
+};
+
+// A terminal of columns x rows: the view placed (terminal_view.h), the
+// renderer told where the screen stands; too small for any view: the notice
+// instead, appended to `out`.
+void PlaceTerminal(TerminalBridge& bridge, int columns, int rows, std::string& out);
+
+// Appends the bytes that bring the terminal up to the machine's screen:
+// the bells rung since the last frame, then the changed cells and the
+// cursor, after the view has followed the pointer.
+void BuildFrame(TerminalBridge& bridge, std::string& out);
+
+// Posts the program's input for decoded terminal events: pointer moves (the
+// terminal cell mapped through the view onto the screen and clamped to it,
+// posted only when the cell changes), then each button released and pressed
+// there; keys as they are; other characters as their code page 437 code
+// when they have one. Ctrl-C struck is the host's own key: the program ends
+// as after SIGINT. Of a paste only the characters count (no control keys,
+// no Ctrl-C).
+void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>& events);
+
+}  // namespace tabulon::host

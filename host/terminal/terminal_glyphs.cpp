@@ -1,0 +1,91 @@
+#include "host/terminal/terminal_glyphs.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/core/cp437.h"
+
+namespace tabulon::host {
+namespace {
+
+// Characters a redefined glyph is most likely meant to be, each drawn by the
+// standard glyph of the code given (the cross by the letter X, which is one).
+// Earlier rows win ties, and all of them win ties with the whole font.
+struct Candidate {
+  char32_t glyph;
+  std::uint8_t standard_code;
+};
+constexpr Candidate kCandidates[] = {
+    // character   drawn as
+    {U'\u221A', 0xFB},  // √ radical sign
+    {U'\u00B2', 0xFD},  // ² raised 2
+    {U'\u2022', 0x07},  // • round dot
+    {U'\u2715', 0x58},  // ✕ diagonal cross
+    {U'\u00B7', 0xFA},  // · middle dot
+    {U'\u2219', 0xF9},  // ∙ bullet operator
+    {U'\u25A0', 0xFE},  // ■ small square
+    {U'\u25CB', 0x09},  // ○ circle
+    {U'\u2588', 0xDB},  // █ full block
+};
+static_assert(sizeof(kCandidates) / sizeof(kCandidates[0]) == 9, "nine candidate characters");
+
+constexpr int kMaxRowShift = 2;
+constexpr int kMaxColumnShift = 1;
+
+// Pixels that differ between a and b moved by (dx, dy), plus one per step
+// moved, so that an unshifted match ranks first.
+int ShiftedDistance(const GlyphRows& a, const GlyphRows& b, int dx, int dy) {
+  int distance = std::abs(dx) + std::abs(dy);
+  for (int row = 0; row < platform::kGlyphRows; ++row) {
+    const int from = row - dy;
+    unsigned moved = (from >= 0 && from < platform::kGlyphRows) ? b[from] : 0u;
+    moved = dx >= 0 ? (moved >> dx) : ((moved << -dx) & 0xFFu);
+    distance += static_cast<int>(std::bitset<8>(a[row] ^ moved).count());
+  }
+  return distance;
+}
+
+int Distance(const GlyphRows& a, const GlyphRows& b) {
+  int best = ShiftedDistance(a, b, 0, 0);
+  for (int dy = -kMaxRowShift; dy <= kMaxRowShift; ++dy)
+    for (int dx = -kMaxColumnShift; dx <= kMaxColumnShift; ++dx)
+      best = std::min(best, ShiftedDistance(a, b, dx, dy));
+  return best;
+}
+
+bool IsEmpty(const GlyphRows& bitmap) {
+  return std::all_of(bitmap, bitmap + platform::kGlyphRows, [](std::uint8_t row) { return row == 0; });
+}
+
+}  // namespace
+
+char32_t MatchGlyph(const GlyphRows& bitmap, const FontBitmaps& standard) {
+  if (IsEmpty(bitmap)) return U' ';
+  char32_t best = U' ';
+  int best_distance = 1 << 30;
+  for (const Candidate& candidate : kCandidates) {
+    const int d = Distance(bitmap, standard[candidate.standard_code]);
+    if (d < best_distance) best = candidate.glyph, best_distance = d;
+  }
+  for (int code = 1; code < platform::kFontChars; ++code) {
+    if (IsBlankCode(static_cast<std::uint8_t>(code))) continue;
+    const int d = Distance(bitmap, standard[code]);
+    if (d < best_distance) best = Cp437ToUnicode(static_cast<std::uint8_t>(code)), best_distance = d;
+  }
+  return best;
+}
+
+void UpdateGlyphTable(GlyphTable& table, const FontBitmaps& font, const FontBitmaps& standard) {
+  if (table.built && std::memcmp(table.font, font, sizeof(table.font)) == 0) return;
+  for (int code = 0; code < platform::kFontChars; ++code) {
+    const bool standard_glyph = std::memcmp(font[code], standard[code], sizeof(font[code])) == 0;
+    table.of[code] = standard_glyph ? Cp437ToUnicode(static_cast<std::uint8_t>(code))
+                                    : MatchGlyph(font[code], standard);
+  }
+  std::memcpy(table.font, font, sizeof(table.font));
+  table.built = true;
+}
+
+}  // namespace tabulon::host

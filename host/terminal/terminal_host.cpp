@@ -1,0 +1,203 @@
+// The terminal host: the emulated PC in an xterm-compatible terminal.
+//
+// The pipeline, once per wait for input:
+//   the mouse driver finds its queue empty and calls TerminalPump
+//   -> the frame (terminal_bridge): the screen capture (screen_capture: the
+//      mode's page, font, palette, blink, hardware cursor and pointer)
+//      composed into a screen image (terminal_screen), diffed against what
+//      the terminal shows (terminal_output), written at once
+//   -> poll() on the terminal and the run core's wake pipe (no timer: an
+//      idle program costs nothing)
+//   -> the bytes decoded (terminal_input) into keys and mouse reports, which
+//      are posted to the platform's queue (terminal_bridge); the platform
+//      hands them to the program at its own pace.
+// The run core (run_core.h) sets up, runs the program and ends it; ending
+// signals ask the program to end through its normal end, and the session
+// (terminal_session) restores the terminal whichever way the process ends.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/terminal/terminal_host.h"
+
+#include "host/core/host.h"
+#include "host/core/run_core.h"
+#include "host/terminal/terminal_bridge.h"
+#include "host/terminal/terminal_input.h"
+#include "host/terminal/terminal_session.h"
+#include "platform/video.h"
+
+namespace tabulon::host {
+namespace {
+
+constexpr int kInputFd = STDIN_FILENO;
+constexpr int kOutputFd = STDOUT_FILENO;
+constexpr std::size_t kReadBytes = 4096;
+
+struct TerminalHost {
+  TerminalBridge bridge;
+  TerminalInputReader reader;
+  int columns = kScreenColumns, rows = kScreenRows;  // the terminal's size
+  bool terminal_gone = false;  // hung up: nothing more is read or written
+  std::string frame;
+};
+TerminalHost host;
+
+std::uint64_t NowMs() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The terminal has gone (EIO, a hang-up): the run ends as after a hang-up.
+void TerminalGone() {
+  host.terminal_gone = true;
+  EndHostAs(SIGHUP);
+}
+
+// Waits until the terminal can take more output; false when the run has
+// been asked to end meanwhile (the frame is then dropped: the restore comes
+// next) or the terminal has gone.
+bool WaitWritable() {
+  for (;;) {
+    if (HostEndRequested()) return false;
+    struct pollfd fds[2] = {{SessionOutputFd(), POLLOUT, 0}, {HostWakeFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+      TerminalGone();
+      return false;
+    }
+    if (fds[1].revents & POLLIN) DrainHostWake();  // what woke is in the run's flags
+    if (fds[0].revents & POLLOUT) return true;
+  }
+}
+
+// Writes the whole of `bytes`, waiting for a terminal that is slow to read;
+// nothing while the terminal is not the session's (a run that ended while
+// stopped gave it back already, and its screen is the shell's).
+void WriteOut(const std::string& bytes) {
+  if (!SessionActive()) return;
+  std::size_t done = 0;
+  while (done < bytes.size() && !host.terminal_gone) {
+    const ssize_t n = ::write(SessionOutputFd(), bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      if (HostEndRequested()) return;
+    } else if (n < 0 && errno == EAGAIN) {
+      if (!WaitWritable()) return;
+    } else {
+      TerminalGone();
+    }
+  }
+}
+
+void ReadTerminalSize() {
+  struct winsize size {};
+  if (::ioctl(kOutputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    host.columns = size.ws_col;
+    host.rows = size.ws_row;
+  }
+  host.frame.clear();
+  PlaceTerminal(host.bridge, host.columns, host.rows, host.frame);
+  WriteOut(host.frame);
+}
+
+// The frame: whatever changed on the emulated screen since the last one.
+void PresentFrame() {
+  host.frame.clear();
+  BuildFrame(host.bridge, host.frame);
+  if (host.bridge.renderer.cursor_shape_set) NoteCursorShapeSet();
+  WriteOut(host.frame);
+}
+
+// Reads what the terminal has sent; false when it has hung up.
+bool ReadTerminal(std::vector<TerminalEvent>& events) {
+  std::uint8_t bytes[kReadBytes];
+  const ssize_t n = ::read(kInputFd, bytes, sizeof(bytes));
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (n <= 0) return false;
+  FeedTerminalInput(host.reader, bytes, static_cast<std::size_t>(n), NowMs(), events);
+  return true;
+}
+
+// One wait: true when the program has something to do (input posted, an
+// end requested).
+bool WaitOnce(int timeout_ms) {
+  AwaitSessionForeground();  // after a `bg`: stopped here until `fg`
+  struct pollfd fds[2] = {{kInputFd, POLLIN, 0}, {HostWakeFd(), POLLIN, 0}};
+  // A run that ended while stopped reads nothing more: from the terminal's
+  // background a read would stop the process again.
+  const bool reading = !host.terminal_gone && SessionActive();
+  const int nfds = reading ? 2 : 1;
+  const int ready = ::poll(reading ? fds : fds + 1, static_cast<nfds_t>(nfds), timeout_ms);
+  std::vector<TerminalEvent> events;
+  if (ready < 0 && errno == EINTR) return false;  // a signal: its byte is in the pipe
+  if (ready < 0) {  // nothing left to wait on: end as after a hang-up
+    EndHostAs(SIGHUP);
+    return true;
+  }
+  if (fds[1].revents & POLLIN) DrainHostWake();
+  if (TakeSessionResize()) ReadTerminalSize(), PresentFrame();
+  if (reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    if (!ReadTerminal(events)) TerminalGone();
+  }
+  ExpireTerminalInput(host.reader, NowMs(), events);
+  PostTerminalEvents(host.bridge, events);
+  return !events.empty() || HostEndRequested();
+}
+
+void TerminalPump(bool may_block) {
+  PresentFrame();
+  if (!may_block) {
+    WaitOnce(0);
+    return;
+  }
+  while (!WaitOnce(LoneEscWaitMs(host.reader, NowMs()))) {
+  }
+}
+
+// Refuses the run before anything is set up: the run needs a terminal on
+// standard input and output that can show the screen, and a colour mode.
+bool CheckTerminal(const HostOptions& options, std::string& error) {
+  const char* term = std::getenv("TERM");
+  if (!::isatty(kInputFd) || !::isatty(kOutputFd)) {
+    error = "standard input and output are not a terminal";
+  } else if (term == nullptr || *term == '\0' || std::string(term) == "dumb") {
+    error = "the terminal (TERM=" + std::string(term ? term : "") + ") cannot show the screen";
+  } else {
+    host = TerminalHost{};
+    return ChooseColorMode(options.colors, std::getenv("COLORTERM"), host.bridge.color_mode, error);
+  }
+  error += ".\nRun it in a terminal, or without one with --script FILE or --keys.";
+  return false;
+}
+
+// Without the standard glyphs every character is still shown by its code;
+// only redefined glyphs cannot be recognised.
+bool OpenTerminal(const HostOptions&, const HostStart& start, std::string& error) {
+  host.bridge.have_standard_font = start.have_standard_font;
+  if (!OpenTerminalSession(kInputFd, kOutputFd, error)) return false;
+  host.bridge.bells_seen = platform::Video().bells;
+  ReadTerminalSize();
+  return true;
+}
+
+// kind, needs the font, check, open, wait, close, abandon
+constexpr HostAdapter kTerminal = {kTerminalHost, false, CheckTerminal, OpenTerminal,
+                                   TerminalPump, CloseTerminalSession, AbandonTerminalSession};
+
+}  // namespace
+
+int RunTerminal(ProgramEntry program, const HostOptions& options) { return RunHost(kTerminal, program, options); }
+
+}  // namespace tabulon::host

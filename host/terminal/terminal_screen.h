@@ -1,0 +1,18 @@
+// What the terminal should show of the emulated PC: each cell of the screen
+// capture (screen_capture.h: the mode's page, the pointer over it, the blink
+// switch decoded) with its character through the loaded font
+// (terminal_glyphs.h) and its colours through the palette registers
+// (terminal_colors.h).
+#pragma once
+
+#include "host/core/screen_capture.h"
+#include "host/terminal/terminal_colors.h"
+#include "host/terminal/terminal_output.h"
+
+namespace tabulon::host {
+
+// `glyphs` holds 256 characters, one per code.
+void ComposeScreen(const ScreenState& screen, const char32_t (&glyphs)[256], const AttributeColors& colors,
+                   ScreenImage& image);
+
+}  // namespace tabulon::host

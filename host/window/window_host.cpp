@@ -1,0 +1,302 @@
+// The SDL2 window host: the emulated screen as the VGA draws it, scaled by a
+// whole factor, with the window's mouse and keyboard as the PC's.
+//
+// The program drives everything: whenever it polls for input with nothing
+// queued, the platform calls Pump, which presents the screen if it changed
+// since the last frame (only the changed cell rows are drawn and uploaded),
+// takes the window's pending events, and, when they posted nothing, sleeps in
+// SDL_WaitEvent, or until the next blink change while something blinks.
+// With a script the script's lines are the input and the window only shows.
+//
+// Endings: closing the window asks the program to end as after its off key,
+// as the ending signals do (the run core's, host/core/run_core.h); it runs its
+// normal end, the window closes and the run core writes the screen's
+// remaining text and chooses the exit status. Through X11 the wait for
+// events is a poll of the X connection and the run core's wake pipe, so that
+// a signal wakes it and a lost connection ends the run as a hang-up
+// (host/window/x_connection.h). With another video driver a signal wakes SDL's own
+// wait through a small relay thread, which turns each byte of the wake pipe
+// into an SDL event (a signal handler cannot push one).
+#include <SDL.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/window/window_host.h"
+
+#include "host/core/host.h"
+#include "host/core/run_core.h"
+#include "host/core/script.h"
+#include "host/vga/vga_render.h"
+#include "host/window/window_input.h"
+#include "host/window/x_connection.h"
+#include "platform/input.h"
+
+namespace tabulon::host {
+namespace {
+
+inline constexpr int kMaxScale = 16;
+
+struct WindowState {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  VgaFrame frame;                     // what the texture shows
+  bool exposed = false;               // the window needs the texture shown again
+  Uint64 start_ms = 0;                // the blink clock's frame 0
+  Uint32 wake_event = 0;              // pushed by the wake relay
+  bool script = false;                // input comes from the script, not the window
+  WindowInput input;
+};
+WindowState host;
+
+void ResetWindowState() { host = WindowState{}; }
+
+// ---------------------------------------------------------------------------
+// Presenting
+
+std::uint64_t ElapsedMs() { return SDL_GetTicks64() - host.start_ms; }
+
+// Uploads the cell rows in `rows` (a contiguous span from the lowest to the
+// highest) and shows the whole texture.
+void Present(std::uint32_t rows) {
+  if (rows != 0) {
+    const int first = __builtin_ctz(rows), last = 31 - __builtin_clz(rows);
+    const SDL_Rect span{0, first * kCellHeight, kScreenWidth, (last - first + 1) * kCellHeight};
+    const std::uint32_t* from = host.frame.pixels.data() + static_cast<std::size_t>(span.y) * kScreenWidth;
+    SDL_UpdateTexture(host.texture, &span, from, kScreenWidth * 4);
+  }
+  SDL_RenderClear(host.renderer);
+  SDL_RenderCopy(host.renderer, host.texture, nullptr, nullptr);
+  SDL_RenderPresent(host.renderer);
+  host.exposed = false;
+}
+
+void PresentIfChanged() {
+  const std::uint32_t rows = UpdateFrame(host.frame, ElapsedMs());
+  if (rows != 0 || host.exposed) Present(rows);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+bool IsCloseRequest(const SDL_Event& event) {
+  return event.type == SDL_QUIT ||
+         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+bool IsExposure(const SDL_Event& event) {
+  return event.type == SDL_WINDOWEVENT &&
+         (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+}
+
+// True when the event posted input.
+bool HandleEvent(const SDL_Event& event) {
+  if (IsCloseRequest(event)) {
+    platform::RequestProgramEnd();
+    return false;
+  }
+  if (event.type == SDL_SYSWMEVENT) {
+    NoteXEvent(event);
+    return false;
+  }
+  if (IsExposure(event)) host.exposed = true;
+  if (host.script) return false;  // the script is the only input
+  return TranslateWindowEvent(event, host.input);
+}
+
+bool DrainEvents() {
+  bool posted = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) posted = HandleEvent(event) || posted;
+  return FlushWindowInput(host.input) || posted;
+}
+
+// Sleeps until an event arrives (or the blink phase changes), then takes
+// every event that is waiting.
+bool WaitForEvents() {
+  SDL_Event event;
+  const int timeout = BlinkTimeoutMs(host.frame.current, ElapsedMs());
+  if (XConnectionFd() >= 0) {
+    // Every event Xlib had read is taken already (DrainEvents).
+    struct pollfd fds[2] = {{XConnectionFd(), POLLIN, 0}, {HostWakeFd(), POLLIN, 0}};
+    ::poll(fds, 2, timeout == kNoBlinkTimeout ? -1 : timeout);
+    if (fds[1].revents & POLLIN) DrainHostWake();
+    return !XConnectionLost() && DrainEvents();
+  }
+  const int got = timeout == kNoBlinkTimeout ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+  bool posted = got != 0 && HandleEvent(event);
+  return DrainEvents() || posted;
+}
+
+void Pump(bool may_block) {
+  if (XConnectionLost()) return;  // the run is ending; the window is gone
+  PresentIfChanged();
+  if (XConnectionLost() || DrainEvents() || HostEndRequested()) return;
+  if (host.script) {
+    PumpScript(may_block);
+    return;
+  }
+  if (!may_block) return;
+  WaitForEvents();
+  if (host.exposed && !XConnectionLost()) PresentIfChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+int ChooseScale(const HostOptions& options) {
+  if (options.scale > 0) return std::min(options.scale, kMaxScale);
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return std::clamp(std::min(usable.w / kScreenWidth, usable.h / kScreenHeight), 1, kMaxScale);
+}
+
+bool OpenWindow(const std::string& title, int scale, std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  host.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+                                 kScreenHeight * scale, 0);
+  if (host.window) host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+  if (host.renderer) {
+    host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     kScreenWidth, kScreenHeight);
+  }
+  if (!host.texture) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(host.renderer, kScreenWidth, kScreenHeight);
+  SDL_RenderSetIntegerScale(host.renderer, SDL_TRUE);
+  SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+  SDL_ShowCursor(SDL_DISABLE);  // only the driver's pointer shows over the screen
+  SDL_StartTextInput();
+  host.start_ms = SDL_GetTicks64();
+  return true;
+}
+
+// With the X connection lost nothing more is asked of SDL: the process
+// ends, which frees it all.
+void CloseWindow() {
+  if (XConnectionLost()) return;
+  if (host.texture) SDL_DestroyTexture(host.texture);
+  if (host.renderer) SDL_DestroyRenderer(host.renderer);
+  if (host.window) SDL_DestroyWindow(host.window);
+  host.texture = nullptr;
+  host.renderer = nullptr;
+  host.window = nullptr;
+  SDL_Quit();
+}
+
+// ---------------------------------------------------------------------------
+// The wake relay: a byte in the run core's wake pipe (an ending signal)
+// becomes an SDL event, which ends the wait for events at once.
+
+struct WakeRelay {
+  bool running = false;
+  pthread_t thread{};
+  std::atomic<bool> stopping{false};
+};
+WakeRelay relay;
+
+void* RelayWakes(void*) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);  // the handlers run elsewhere
+  for (;;) {
+    struct pollfd wake = {HostWakeFd(), POLLIN, 0};
+    if (::poll(&wake, 1, -1) < 0) continue;
+    DrainHostWake();
+    if (relay.stopping.load()) return nullptr;
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = host.wake_event;
+    SDL_PushEvent(&event);
+  }
+}
+
+bool StartWakeRelay(std::string& error) {
+  relay.stopping.store(false);
+  if (pthread_create(&relay.thread, nullptr, RelayWakes, nullptr) != 0) {
+    error = "cannot start the thread that wakes the window";
+    return false;
+  }
+  relay.running = true;
+  return true;
+}
+
+void StopWakeRelay() {
+  if (!relay.running) return;
+  relay.stopping.store(true);
+  WakeHost();
+  pthread_join(relay.thread, nullptr);
+  relay.running = false;
+}
+
+// ---------------------------------------------------------------------------
+// The adapter
+
+// SDL falls back to drivers that draw into memory only when no display can
+// be reached: a window there would run unseen and never end. They are
+// taken only when SDL_VIDEODRIVER asks for them by name.
+bool ShowsOnADisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && SDL_strcasecmp(chosen, driver) == 0) return true;
+  for (const char* unseen : {"offscreen", "dummy"}) {
+    if (SDL_strcasecmp(driver, unseen) == 0) return false;
+  }
+  return true;
+}
+
+bool StartSdl(const HostOptions& options, std::string& error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the run core owns them
+  const std::string instead = "; run " + options.program_name + " in a terminal, or headless with --script FILE";
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display for the window (") + SDL_GetError() + ")" + instead;
+    return false;
+  }
+  if (!ShowsOnADisplay()) {
+    error = std::string("no display for the window (only SDL's ") + SDL_GetCurrentVideoDriver() +
+            " driver, which shows nothing)" + instead;
+    SDL_Quit();
+    return false;
+  }
+  if (OpenWindow(options.title, ChooseScale(options), error)) return true;
+  CloseWindow();
+  return false;
+}
+
+bool OpenWindowHost(const HostOptions& options, const HostStart& start, std::string& error) {
+  ResetWindowState();
+  host.script = start.scripted;
+  host.wake_event = SDL_RegisterEvents(1);
+  if (!StartSdl(options, error)) return false;
+  if (!WatchXConnection(host.window) && !StartWakeRelay(error)) {
+    CloseWindow();
+    return false;
+  }
+  PresentIfChanged();
+  return true;
+}
+
+void CloseWindowHost() {
+  StopWakeRelay();
+  CloseWindow();
+}
+
+// kind, needs the font, check, open, wait, close, abandon
+constexpr HostAdapter kWindow = {kWindowHost, true, nullptr, OpenWindowHost, Pump, CloseWindowHost, nullptr};
+
+}  // namespace
+
+int RunWindow(ProgramEntry program, const HostOptions& options) { return RunHost(kWindow, program, options); }
+
+}  // namespace tabulon::host

@@ -1,0 +1,170 @@
+#include "host/window/window_input.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "host/core/cp437.h"
+#include "host/core/run_core.h"
+#include "host/vga/vga_render.h"
+#include "platform/input.h"
+
+namespace tabulon::host {
+namespace {
+
+using platform::MouseButton;
+
+struct SdlKey {
+  SDL_Keycode sdl;
+  NamedKey key;
+};
+
+// The keys that type no text.
+constexpr SdlKey kSdlKeys[] = {
+    {SDLK_RETURN, NamedKey::kEnter}, {SDLK_KP_ENTER, NamedKey::kEnter}, {SDLK_BACKSPACE, NamedKey::kBackspace},
+    {SDLK_DELETE, NamedKey::kDelete}, {SDLK_HOME, NamedKey::kHome},     {SDLK_END, NamedKey::kEnd},
+    {SDLK_LEFT, NamedKey::kLeft},     {SDLK_RIGHT, NamedKey::kRight},   {SDLK_UP, NamedKey::kUp},
+    {SDLK_DOWN, NamedKey::kDown},     {SDLK_ESCAPE, NamedKey::kEsc},    {SDLK_TAB, NamedKey::kTab},
+    {SDLK_F1, NamedKey::kF1},         {SDLK_F2, NamedKey::kF2},         {SDLK_F3, NamedKey::kF3},
+    {SDLK_F4, NamedKey::kF4},         {SDLK_F5, NamedKey::kF5},         {SDLK_F6, NamedKey::kF6},
+    {SDLK_F7, NamedKey::kF7},         {SDLK_F8, NamedKey::kF8},         {SDLK_F9, NamedKey::kF9},
+    {SDLK_F10, NamedKey::kF10},
+};
+static_assert(sizeof(kSdlKeys) / sizeof(kSdlKeys[0]) == 22, "Enter twice, ten keys, F1-F10");
+
+std::uint8_t ButtonBit(Uint8 sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return static_cast<std::uint8_t>(MouseButton::kLeft);
+    case SDL_BUTTON_RIGHT: return static_cast<std::uint8_t>(MouseButton::kRight);
+    case SDL_BUTTON_MIDDLE: return static_cast<std::uint8_t>(MouseButton::kMiddle);
+    default: return 0;
+  }
+}
+
+// Pixel coordinates to the cell under them, clamped to the screen as the
+// PC's pointer cannot leave it.
+void NoteMove(int px, int py, WindowInput& input) {
+  const int column = std::clamp(px, 0, kScreenWidth - 1) / kCellWidth;
+  const int row = std::clamp(py, 0, kScreenHeight - 1) / kCellHeight;
+  if (column == input.column && row == input.row && !input.move_pending) return;
+  input.move_pending = true;
+  input.pending_column = column;
+  input.pending_row = row;
+}
+
+bool PostButton(const SDL_MouseButtonEvent& button, bool down, WindowInput& input) {
+  const std::uint8_t bit = ButtonBit(button.button);
+  if (bit == 0) return false;
+  NoteMove(button.x, button.y, input);
+  bool posted = FlushWindowInput(input);
+  if (down == ((input.held & bit) != 0)) return posted;  // no second press, no release without press
+  down ? platform::PostButtonDown(static_cast<MouseButton>(bit)) : platform::PostButtonUp(static_cast<MouseButton>(bit));
+  input.held = static_cast<std::uint8_t>(down ? input.held | bit : input.held & ~bit);
+  return true;
+}
+
+bool PostKey(std::uint8_t scan, std::uint8_t ch, WindowInput& input) {
+  FlushWindowInput(input);
+  DeliverHostKey(scan, ch);
+  return true;
+}
+
+bool PostText(const SDL_TextInputEvent& text_event, WindowInput& input) {
+  const std::string_view text(text_event.text, strnlen(text_event.text, sizeof text_event.text));
+  bool posted = false;
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint8_t scan = 0, ch = 0;
+    if (KeyFromCodePoint(NextCodePoint(text, i), scan, ch)) posted = PostKey(scan, ch, input) || posted;
+  }
+  return posted;
+}
+
+// With a key map Ctrl+C copies the program's copy text to the clipboard and
+// Ctrl+V types the clipboard's text key by key; without one both are keys.
+bool ClipboardCommand(const SDL_KeyboardEvent& key, WindowInput& input, bool& posted) {
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) && !(key.keysym.mod & KMOD_ALT);
+  if (!ctrl || !HostTypesKeys() || (key.keysym.sym != SDLK_c && key.keysym.sym != SDLK_v)) return false;
+  posted = false;
+  if (key.keysym.sym == SDLK_c) {
+    const std::string text = HostCopyText();
+    if (!text.empty()) SDL_SetClipboardText(text.c_str());
+    return true;
+  }
+  char* pasted = SDL_GetClipboardText();
+  const std::string_view text = pasted ? pasted : "";
+  FlushWindowInput(input);
+  for (std::size_t i = 0; i < text.size();) DeliverHostCharacter(NextCodePoint(text, i));
+  posted = !text.empty();
+  SDL_free(pasted);
+  return true;
+}
+
+bool PostKeyDown(const SDL_KeyboardEvent& key, WindowInput& input) {
+  bool posted = false;
+  if (ClipboardCommand(key, input, posted)) return posted;
+  std::uint8_t scan = 0, ch = 0;
+  if (!KeyFromSdlKey(key.keysym.sym, key.keysym.mod, scan, ch)) return false;
+  return PostKey(scan, ch, input);
+}
+
+}  // namespace
+
+bool KeyFromSdlKey(SDL_Keycode key, std::uint16_t modifiers, std::uint8_t& scan, std::uint8_t& ch) {
+  PcKey pc;
+  bool found = false;
+  for (const SdlKey& row : kSdlKeys) {
+    if (row.sdl != key) continue;
+    const bool shift_tab = key == SDLK_TAB && (modifiers & KMOD_SHIFT);
+    pc = KeyOf(shift_tab ? NamedKey::kShiftTab : row.key);
+    found = true;
+    break;
+  }
+  // Ctrl with a letter types no text; the BIOS gives the letter's key and
+  // the control character 01h-1Ah (Ctrl-C among them: the program turns the
+  // Ctrl-Break check off, so it is a key like any other).
+  if (!found && (modifiers & KMOD_CTRL) && !(modifiers & KMOD_ALT) && key >= SDLK_a && key <= SDLK_z) {
+    pc = KeyFromControl(static_cast<unsigned char>(key - SDLK_a + 1));
+    found = true;
+  }
+  if (!found) return false;
+  scan = pc.scan;
+  ch = pc.ch;
+  return true;
+}
+
+bool FlushWindowInput(WindowInput& input) {
+  if (!input.move_pending) return false;
+  input.move_pending = false;
+  if (input.pending_column == input.column && input.pending_row == input.row) return false;
+  input.column = input.pending_column;
+  input.row = input.pending_row;
+  DeliverHostPointer(input.column + 1, input.row + 1);
+  return true;
+}
+
+bool ReleaseHeldButtons(WindowInput& input) {
+  bool posted = FlushWindowInput(input);
+  for (std::uint8_t bit = 1; bit <= 4; bit = static_cast<std::uint8_t>(bit << 1)) {
+    if (!(input.held & bit)) continue;
+    platform::PostButtonUp(static_cast<MouseButton>(bit));
+    posted = true;
+  }
+  input.held = 0;
+  return posted;
+}
+
+bool TranslateWindowEvent(const SDL_Event& event, WindowInput& input) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION: NoteMove(event.motion.x, event.motion.y, input); return false;
+    case SDL_MOUSEBUTTONDOWN: return PostButton(event.button, true, input);
+    case SDL_MOUSEBUTTONUP: return PostButton(event.button, false, input);
+    case SDL_KEYDOWN: return PostKeyDown(event.key, input);
+    case SDL_TEXTINPUT: return PostText(event.text, input);
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return ReleaseHeldButtons(input);
+      return false;
+    default: return false;
+  }
+}
+
+}  // namespace tabulon::host

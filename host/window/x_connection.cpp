@@ -1,0 +1,116 @@
+#include "host/window/x_connection.h"
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include <atomic>
+
+#include "host/core/run_core.h"
+
+// Last: Xlib's macros (Status, None, ...) must not reach the other headers.
+#include <SDL_syswm.h>
+
+namespace tabulon::host {
+namespace {
+
+// Xlib as SDL loaded it; reached at run time, so that nothing links it.
+using IoErrorHandler = int (*)(Display*);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+using IoErrorExitHandler = void (*)(Display*, void*);
+using SetIoErrorExitHandler = void (*)(Display*, IoErrorExitHandler, void*);
+using ConnectionNumber = int (*)(Display*);
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+
+std::atomic<bool> lost{false};
+int connection_fd = -1;
+Window watched_window = 0;
+ErrorHandler previous_error_handler = nullptr;
+
+void NoteLost() {
+  if (!lost.exchange(true)) EndHostAs(SIGHUP);
+}
+
+// Xlib calls the handler and then the exit handler; with both returning, the
+// connection is marked broken and later calls on it return at once. This
+// is the fallback: the loss is normally seen on the descriptor first
+// (XConnectionLost), before SDL meets the broken connection, which it does
+// not always survive.
+int OnIoError(Display*) {
+  NoteLost();
+  return 0;
+}
+
+// The server has closed its end: the descriptor reads as the end of the
+// stream, or reports a hang-up or an error.
+bool ConnectionClosed() {
+  struct pollfd ready = {connection_fd, POLLIN, 0};
+  if (::poll(&ready, 1, 0) <= 0) return false;
+  if (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+  char byte = 0;
+  const ssize_t n = ::recv(connection_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR);
+}
+
+void OnIoErrorExit(Display*, void*) {}
+
+// Another client can destroy the window (xdotool windowclose, a window
+// manager's kill): every request on it then fails, and Xlib's default for a
+// failed request is to exit the process. The window gone is the window's
+// display gone. Other errors go where they went before (SDL's own handler,
+// then Xlib's).
+int OnError(Display* display, XErrorEvent* error) {
+  if ((error->error_code == BadWindow || error->error_code == BadDrawable) && watched_window != 0 &&
+      error->resourceid == watched_window) {
+    NoteLost();
+    return 0;
+  }
+  return previous_error_handler ? previous_error_handler(display, error) : 0;
+}
+
+}  // namespace
+
+bool WatchXConnection(SDL_Window* window) {
+  lost.store(false);
+  connection_fd = -1;
+  watched_window = 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return false;
+  const auto set_handler = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+  const auto set_exit_handler = reinterpret_cast<SetIoErrorExitHandler>(dlsym(xlib, "XSetIOErrorExitHandler"));
+  const auto connection_number = reinterpret_cast<ConnectionNumber>(dlsym(xlib, "XConnectionNumber"));
+  const auto set_error_handler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
+  const bool watched = set_handler && set_exit_handler && connection_number && set_error_handler;
+  if (watched) {
+    set_handler(OnIoError);
+    set_exit_handler(info.info.x11.display, OnIoErrorExit, nullptr);
+    connection_fd = connection_number(info.info.x11.display);
+    watched_window = info.info.x11.window;
+    const ErrorHandler previous = set_error_handler(OnError);
+    if (previous != OnError) previous_error_handler = previous;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to see the window's destruction
+  }
+  dlclose(xlib);  // SDL still holds it
+  return watched;
+}
+
+bool XConnectionLost() {
+  if (!lost.load() && connection_fd >= 0 && ConnectionClosed()) NoteLost();
+  return lost.load();
+}
+int XConnectionFd() { return connection_fd; }
+
+void NoteXEvent(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type == DestroyNotify && watched_window != 0 && x.xdestroywindow.window == watched_window) NoteLost();
+}
+
+}  // namespace tabulon::host

@@ -12,14 +12,12 @@
 namespace tabulon {
 
 namespace {
+
 PString g_display_sink;
 PString g_indicator_sink;
-}  // namespace
 
-void DisplayOutput(const PString& text) { g_display_sink = text; }
-void IndicatorOutput(const PString& text) { g_indicator_sink = text; }
-
-namespace {
+void DisplaySink(const PString& text) { g_display_sink = text; }
+void IndicatorSink(const PString& text) { g_indicator_sink = text; }
 
 // Tokens separated by blanks; a run of digits and points is typed key by key.
 std::vector<std::uint8_t> KeyCodes(std::string_view keys) {
@@ -51,6 +49,7 @@ constexpr std::string_view kTyping = "12345678901 + 98765432109 - 1.23456789 x 3
 
 void RunSequence(benchmark::State& state, std::string_view keys) {
   const std::vector<std::uint8_t> codes = KeyCodes(keys);
+  BindFieldOutputs(DisplaySink, IndicatorSink);
   ResetCalculator();
   for (auto _ : state) {
     for (std::uint8_t code : codes) PressKey(code);

@@ -13,6 +13,9 @@ static constexpr std::string_view kIndicatorTexts[] = {
 };
 static_assert(sizeof(kIndicatorTexts) / sizeof(kIndicatorTexts[0]) == 3, "three indicator states");
 
+FieldOutput display_output = nullptr;
+FieldOutput indicator_output = nullptr;
+
 // Drops '0' characters after the point from the end of text. A text without
 // a point is left alone, so an integer's own zeros can never be taken.
 void StripTrailingZeros(PString& text) {
@@ -35,11 +38,18 @@ PString FormatDisplay(Real48 v) {
   return padded;
 }
 
-void ShowValue(Real48 v) { DisplayOutput(FormatDisplay(v)); }
+void BindFieldOutputs(FieldOutput display, FieldOutput indicator) {
+  display_output = display;
+  indicator_output = indicator;
+}
+
+void ShowValue(Real48 v) {
+  if (display_output) display_output(FormatDisplay(v));
+}
 
 void ShowIndicator(std::uint8_t state) {
-  if (state >= sizeof(kIndicatorTexts) / sizeof(kIndicatorTexts[0])) return;
-  IndicatorOutput(PString(kIndicatorTexts[state]));
+  if (state >= sizeof(kIndicatorTexts) / sizeof(kIndicatorTexts[0]) || !indicator_output) return;
+  indicator_output(PString(kIndicatorTexts[state]));
 }
 
 }  // namespace tabulon

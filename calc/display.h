@@ -1,10 +1,10 @@
 // The calculator's number display (40 cells) and status indicator (2 cells).
 //
 // The engine hands every value it shows to ShowValue and every indicator
-// state to ShowIndicator. The texts leave through DisplayOutput and
-// IndicatorOutput, which this library only declares: the program that links
-// it defines them (the calculator window writes into its two labels, a test
-// records the texts), so the engine runs unchanged with or without a screen.
+// state to ShowIndicator. The texts leave through the two outputs the user
+// of this library binds with BindFieldOutputs (the calculator window writes
+// into its two labels, a test records the texts), so the engine runs
+// unchanged with or without a screen.
 #pragma once
 
 #include <cstddef>
@@ -30,15 +30,16 @@ inline constexpr std::uint8_t kIndicatorError = 2;
 // whole: 41 characters.
 PString FormatDisplay(Real48 v);
 
-// Hands FormatDisplay(v) to DisplayOutput.
+// Where the texts go. Each output replaces its whole field with the text,
+// keeping the field's first characters of a longer one. Until bound (or
+// bound to nullptr) an output drops what it is handed.
+using FieldOutput = void (*)(const PString& text);
+void BindFieldOutputs(FieldOutput display, FieldOutput indicator);
+
+// Hands FormatDisplay(v) to the display output.
 void ShowValue(Real48 v);
 
-// 0: "  ", 1: " M", 2: " E" to IndicatorOutput; any other state writes nothing.
+// 0: "  ", 1: " M", 2: " E" to the indicator output; any other state writes nothing.
 void ShowIndicator(std::uint8_t state);
-
-// Defined by the program that links the calculator core. Each replaces its
-// whole field with the text, keeping the field's first characters of a longer one.
-void DisplayOutput(const PString& text);
-void IndicatorOutput(const PString& text);
 
 }  // namespace tabulon

@@ -70,6 +70,18 @@ void CreateKeypad() {
   for (const KeyRecord& key : kKeys) CreatePushButton(key.column, key.row, 0, PString(key.label));
 }
 
+// The engine's two outputs: the labels of row 3. The label colours are set
+// anew before every write.
+void WriteDisplayLabel(const PString& text) {
+  SetLabelColors(kLabelForeground, kLabelBackground);
+  SetLabelText(kDisplayLabel, text);
+}
+
+void WriteIndicatorLabel(const PString& text) {
+  SetLabelColors(kLabelForeground, kLabelBackground);
+  SetLabelText(kIndicatorLabel, text);
+}
+
 // One pass's left click: the toolkit's handlers, then the key the push
 // buttons left in ButtonChoice (a value that is no key code only converts
 // and shows the open entry again).
@@ -127,6 +139,7 @@ void EndCalculator() {
 
 void RunCalculator() {
   StartProgram();
+  BindDisplayLabels();
   calculator_state = CalculatorState{};
   ResetOptionState();
   SetCtrlBreakCheck(false);
@@ -147,16 +160,6 @@ void RunCalculator() {
   EndCalculator();
 }
 
-// The engine's two outputs, bound to the labels of row 3. The label colours
-// are set anew before every write.
-void DisplayOutput(const PString& text) {
-  SetLabelColors(kLabelForeground, kLabelBackground);
-  SetLabelText(kDisplayLabel, text);
-}
-
-void IndicatorOutput(const PString& text) {
-  SetLabelColors(kLabelForeground, kLabelBackground);
-  SetLabelText(kIndicatorLabel, text);
-}
+void BindDisplayLabels() { BindFieldOutputs(WriteDisplayLabel, WriteIndicatorLabel); }
 
 }  // namespace tabulon

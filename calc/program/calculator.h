@@ -55,6 +55,11 @@ CalculatorState& Calculator();
 // platform's program start, then start, build, loop and end as above.
 void RunCalculator();
 
+// The engine's display and indicator outputs bound to the labels of row 3
+// (kDisplayLabel, kIndicatorLabel of the current layer); RunCalculator does
+// this first.
+void BindDisplayLabels();
+
 // The build, from the console lines to ButtonChoice := 0. Without a mouse
 // driver it writes the message, removes DISPLAY.SWP and ends the program.
 void BuildCalculator();

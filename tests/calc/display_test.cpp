@@ -86,5 +86,17 @@ TEST(ShowIndicator, WritesOneOfThreeTextsAndNothingForOtherStates) {
   }
 }
 
+// Outputs bound to nothing drop the texts; bound again, they receive them.
+TEST(BindFieldOutputs, UnboundOutputsDropTheTexts) {
+  ClearFakeFields();
+  BindFieldOutputs(nullptr, nullptr);
+  ShowValue(Number("42"));
+  ShowIndicator(kIndicatorMemory);
+  EXPECT_EQ(g_fields.display_writes + g_fields.indicator_writes, 0);
+  ClearFakeFields();
+  ShowIndicator(kIndicatorMemory);
+  EXPECT_EQ(g_fields.indicator, " M");
+}
+
 }  // namespace
 }  // namespace tabulon

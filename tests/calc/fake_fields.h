@@ -1,7 +1,7 @@
 // Stand-ins for the calculator window's two labels: the display and indicator
 // outputs write into a 40-cell and a 2-cell field as the labels do (the whole
 // field blanked, then the text's first cells written) and count the writes.
-// Include in exactly one source of each test program: it defines the outputs.
+// ClearFakeFields binds them as the engine's outputs.
 #pragma once
 
 #include <string>
@@ -20,22 +20,25 @@ struct FakeFields {
 
 inline FakeFields g_fields;
 
-inline void ClearFakeFields() { g_fields = FakeFields{}; }
-
 inline void WriteField(std::string& field, const PString& text) {
   const std::string cut = std::string(text.View().substr(0, field.size()));
   field = cut + std::string(field.size() - cut.size(), ' ');
 }
 
-void DisplayOutput(const PString& text) {
+inline void FakeDisplayOutput(const PString& text) {
   WriteField(g_fields.display, text);
   g_fields.last_display_text = text;
   ++g_fields.display_writes;
 }
 
-void IndicatorOutput(const PString& text) {
+inline void FakeIndicatorOutput(const PString& text) {
   WriteField(g_fields.indicator, text);
   ++g_fields.indicator_writes;
+}
+
+inline void ClearFakeFields() {
+  g_fields = FakeFields{};
+  BindFieldOutputs(FakeDisplayOutput, FakeIndicatorOutput);
 }
 
 // The display field without its leading blanks.

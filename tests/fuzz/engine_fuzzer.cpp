@@ -9,6 +9,7 @@
 
 #include "calc/display.h"
 #include "calc/engine.h"
+#include "calc/program/calculator.h"
 #include "platform/runtime.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/reliability/session.h"
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SelectLayer(1);
   CreateLabel(3, 3, PString("  "));
   CreateLabel(5, 3, PString(std::string(kDisplayWidth, ' ')));
+  BindDisplayLabels();
   ResetCalculator();
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t code = data[i] % 29;

@@ -6,6 +6,8 @@
 
 #include <iterator>
 
+#include "console/mouse.h"
+#include "console/screen_stack.h"
 #include "console/text_screen.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
@@ -78,6 +80,13 @@ void StartConsole() {
   const std::uint8_t attribute = platform::High(platform::ReadCharacterAndAttribute());
   TextScreen().NormalAttribute = attribute & 0x7F;
   TextScreen().CurrentAttribute = TextScreen().NormalAttribute;
+}
+
+void ResetConsole() {
+  TextScreen() = TextScreenState{};
+  ScreenSaveStack() = ScreenSaveStackState{};
+  console = ConsoleState{};
+  MouseInterface() = MouseInterfaceState{};
 }
 
 void SetCtrlBreakCheck(bool on) { console.CtrlBreakCheck = on; }

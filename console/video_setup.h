@@ -18,6 +18,10 @@ ConsoleState& Console();
 // Before any other part of the program: ensure a text mode, record
 // LastTextMode and NormalAttribute, CurrentAttribute := NormalAttribute.
 void StartConsole();
+// The console's records back to program start, for a new session in the same
+// process: the text screen, the snapshot stack, the key state and the mouse
+// interface record.
+void ResetConsole();
 void SetCtrlBreakCheck(bool on);
 
 void SetTextMode(std::uint16_t mode);

@@ -69,6 +69,8 @@ FaultReporterState fault_reporter;
 
 FaultReporterState& FaultReporter() { return fault_reporter; }
 
+void ResetFaultReporter() { fault_reporter = FaultReporterState{}; }
+
 void InstallFaultReporter() {
   fault_reporter.PreviousExitHandler = platform::CurrentExitHandler();
   platform::SetExitHandler(FaultExitHandler);

@@ -22,6 +22,8 @@ struct FaultReporterState {
 };
 
 FaultReporterState& FaultReporter();
+// Back to program start: not installed, no message.
+void ResetFaultReporter();
 
 // Puts FaultExitHandler at the head of the run time's exit chain.
 void InstallFaultReporter();

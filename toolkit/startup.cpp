@@ -66,19 +66,21 @@ void EndToolkit() {
   if (DisplaySwapReady()) CloseSwapStore();
 }
 
-// The swap store first, while the file services still know its handle.
-void ResetProgram() {
-  ResetSwapStore();
-  FaultReporter() = FaultReporterState{};
+void ResetToolkit() {
   Registry() = RegistryState{};
   Colors() = ColorScheme{};
   Windows() = WindowState{};
   PopupMenus() = PopupMenuState{};
   startup_state = StartupState{};
-  TextScreen() = TextScreenState{};
-  ScreenSaveStack() = ScreenSaveStackState{};
-  Console() = ConsoleState{};
-  MouseInterface() = MouseInterfaceState{};
+}
+
+// Each layer resets its own records, the swap store first, while the file
+// services still know its handle; the machine last.
+void ResetProgram() {
+  ResetSwapStore();
+  ResetFaultReporter();
+  ResetToolkit();
+  ResetConsole();
   platform::ResetMachine();
 }
 

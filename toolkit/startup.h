@@ -40,6 +40,10 @@ void StartToolkit();
 void EndToolkit();
 void SetUpVideo();
 void LoadToolkitGlyphs();
+// The toolkit's own records back to program start: its tables (the records
+// they name are forgotten, not freed), colours, windows, menus, clipboard and
+// glyph record.
+void ResetToolkit();
 
 // The machine and every module beneath the programs back to their state at
 // program start, for a new session of a program in the same process: the PC

@@ -139,9 +139,7 @@ void EndCalculator() {
 
 void RunCalculator() {
   StartProgram();
-  BindDisplayLabels();
-  calculator_state = CalculatorState{};
-  ResetOptionState();
+  ResetCalculatorProgram();
   SetCtrlBreakCheck(false);
   StartToolkit();
   calculator_state.StartAttribute = CurrentAttribute();
@@ -161,5 +159,12 @@ void RunCalculator() {
 }
 
 void BindDisplayLabels() { BindFieldOutputs(WriteDisplayLabel, WriteIndicatorLabel); }
+
+void ResetCalculatorProgram() {
+  calculator_state = CalculatorState{};
+  ResetOptionState();
+  ResetEngineState();
+  BindDisplayLabels();
+}
 
 }  // namespace tabulon

@@ -56,9 +56,14 @@ CalculatorState& Calculator();
 void RunCalculator();
 
 // The engine's display and indicator outputs bound to the labels of row 3
-// (kDisplayLabel, kIndicatorLabel of the current layer); RunCalculator does
-// this first.
+// (kDisplayLabel, kIndicatorLabel of the current layer).
 void BindDisplayLabels();
+
+// The calculator's own records back to program start (its state, the
+// options, the engine's registers) and the engine's outputs bound to its
+// labels; the first thing RunCalculator does after the platform's program
+// start. The layers beneath have theirs in ResetProgram (toolkit/startup.h).
+void ResetCalculatorProgram();
 
 // The build, from the console lines to ButtonChoice := 0. Without a mouse
 // driver it writes the message, removes DISPLAY.SWP and ends the program.

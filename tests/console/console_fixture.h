@@ -15,10 +15,7 @@ class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::ResetMachine();
-    TextScreen() = TextScreenState{};
-    ScreenSaveStack() = ScreenSaveStackState{};
-    Console() = ConsoleState{};
-    MouseInterface() = MouseInterfaceState{};
+    ResetConsole();
   }
 };
 

@@ -1,10 +1,14 @@
 // The tabulon executable: the calculator in the host the command line
 // chooses. --keys runs it headless from a script of key clicks built here.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "calc/program/calculator.h"
 #include "calc/program/key_map.h"
 #include "calc/program/key_script.h"
+#include "host/core/process.h"
 #include "host/core/typed_keys.h"
 #include "host/launcher/frontend.h"
 
@@ -19,12 +23,26 @@ const std::string kVersionText = std::string(tabulon::kTitleLine) + "\n" + std::
 
 //  name       value  help
 constexpr ProgramOption kOptions[] = {
-    {"--keys", "SEQ", "click the keys of SEQ (blank-separated, e.g. \"12.5 x 4 =\") and print the display"},  // 0
+    {"--keys", "SEQ", "click the keys of SEQ (e.g. \"12.5x4=\"; - reads them from standard input), print the display"},  // 0
     {"--trace", nullptr, "with --keys: print the display after every key"},                                    // 1
 };
 
 // The keyboard in the terminal and the window: each key a click on its key.
 const tabulon::host::KeyMap kKeyMap{tabulon::CalculatorKeyCentre, tabulon::DisplayNumberText};
+
+// "--keys -": the sequence from standard input, for sequences longer than
+// an argument may be.
+bool ReadKeysFromInput(std::string& keys, std::string& error) {
+  keys.clear();
+  if (tabulon::host::StandardInputClosedAtStart()) {
+    error = "--keys -: standard input is closed";
+    return false;
+  }
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, stdin)) > 0;) keys.append(block, n);
+  if (std::ferror(stdin)) error = std::string("--keys -: cannot read standard input: ") + std::strerror(errno);
+  return error.empty();
+}
 
 bool SetUpKeys(const ProgramArguments& arguments, LaunchPlan& plan, std::string& error) {
   const std::string* keys = arguments.Value("--keys");
@@ -33,7 +51,10 @@ bool SetUpKeys(const ProgramArguments& arguments, LaunchPlan& plan, std::string&
     if (trace) error = "--trace needs --keys";
     return !trace;
   }
-  if (!tabulon::KeyScriptFromSequence(*keys, trace, plan.script_text, error)) return false;
+  std::string from_input;
+  if (*keys == "-" && !ReadKeysFromInput(from_input, error)) return false;
+  if (!tabulon::KeyScriptFromSequence(*keys == "-" ? from_input : *keys, trace, plan.script_text, error))
+    return false;
   plan.has_script_text = true;
   return true;
 }
@@ -48,7 +69,8 @@ int main(int argc, char** argv) {
   info.summary =
       "A mouse-driven pocket calculator on the text screen of an emulated PC.\n"
       "Keys for --keys: 0-9 . = + - x (or *) / C CE BS M+ M- MR MC SQRT % 1/x SQR OFF,\n"
-      "and NOKEY for a click that hits no key; a run of digits and points is typed key by key.";
+      "and NOKEY for a click that hits no key; keys may be written with blanks between them or\n"
+      "without (\"12.5x4=\"); OFF ends the run with the display as it stands.";
   info.entry = tabulon::RunCalculator;
   info.options = kOptions;
   info.option_count = static_cast<int>(sizeof(kOptions) / sizeof(kOptions[0]));

@@ -2,6 +2,10 @@
 // 42-character line they leave on row 3; tracing; refused sequences.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 #include "tests/calc_program/tabulon_run.h"
 
 namespace tabulon::testing {
@@ -43,6 +47,13 @@ constexpr KeysCase kKeysCases[] = {
     {"12 * 3 =", "  ", "36."},            // * is x
     {"4 sqrt nokey", "  ", "2."},          // tokens in any case
     {"  6\tx 7 =  ", "  ", "42."},         // blanks and tabs around tokens
+    {"12.5x4=", "  ", "50."},             // the keys as typed, without blanks
+    {"12.5*4=", "  ", "50."},
+    {"12.5X4=", "  ", "50."},
+    {"9SQRT+2=", "  ", "5."},             // the longest token: SQRT, not SQR and T
+    {"7CE3", "  ", "3."},                 // CE, not C and E
+    {"5 OFF", "  ", "5."},                // the display as the off key ended the run
+    {"2x3=OFF 9", "  ", "6."},
 };
 
 TEST(Keys, SequencesGiveTheEnginesResultsOnRowThree) {
@@ -72,6 +83,21 @@ TEST(Keys, OffEndsTheProgramWhereItStands) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Lines(run.out), std::vector<std::string>{DisplayLine("  ", "5.")});
   EXPECT_FALSE(run.swap_left);
+}
+
+// "--keys -": the sequence from standard input, longer than an argument
+// may be (the kernel takes 128 KiB at most).
+TEST(Keys, ADashReadsTheKeysFromStandardInput) {
+  char pattern[] = "/tmp/tabulon-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  std::ofstream(dir / "keys.txt") << "2x" << std::string(140000, ' ') << "\n21=\n";
+  const reliability::ProgramRun run = reliability::RunIn(dir, TabulonBinary(), {"--keys", "-"}, "", [] {
+    if (!std::freopen("keys.txt", "r", stdin)) ::_exit(125);
+  });
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, DisplayLine("  ", "42.") + "\n");
 }
 
 struct RefusedCase {

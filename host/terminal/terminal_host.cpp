@@ -178,7 +178,7 @@ bool CheckTerminal(const HostOptions& options, std::string& error) {
     host = TerminalHost{};
     return ChooseColorMode(options.colors, std::getenv("COLORTERM"), host.bridge.color_mode, error);
   }
-  error += ".\nRun it in a terminal, or without one with --script FILE or --keys.";
+  error += ".\nRun it in a terminal, in a window with --window, or without either with --script FILE or --keys.";
   return false;
 }
 

@@ -18,12 +18,15 @@
 // wait through a small relay thread, which turns each byte of the wake pipe
 // into an SDL event (a signal handler cannot push one).
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -256,17 +259,48 @@ bool ShowsOnADisplay() {
   return true;
 }
 
+// The display the environment names for SDL's window systems, "" for none:
+// "DISPLAY=:0" or "WAYLAND_DISPLAY=wayland-0"; a video driver chosen by
+// name (SDL_VIDEODRIVER) that is neither needs neither: that setting.
+std::string NamedDisplay() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const bool x11 = !chosen || SDL_strcasecmp(chosen, "x11") == 0;
+  const bool wayland = !chosen || SDL_strcasecmp(chosen, "wayland") == 0;
+  if (!x11 && !wayland) return std::string("SDL_VIDEODRIVER=") + chosen;
+  for (const char* name : {x11 ? "DISPLAY" : "", wayland ? "WAYLAND_DISPLAY" : ""}) {
+    const char* value = *name ? std::getenv(name) : nullptr;
+    if (value && *value) return std::string(name) + "=" + value;
+  }
+  return "";
+}
+
+// SDL_Init with standard error silenced: the window systems' libraries
+// write their own lines there while SDL tries them in turn (Wayland's
+// "XDG_RUNTIME_DIR is invalid", ...), and the one message is the host's.
+bool InitSdlQuietly() {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+  const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+  if (saved >= 0 && null >= 0) ::dup2(saved, STDERR_FILENO);
+  if (null >= 0) ::close(null);
+  if (saved >= 0) ::close(saved);
+  return started;
+}
+
 bool StartSdl(const HostOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the run core owns them
   const std::string instead = "; run " + options.program_name + " in a terminal, or headless with --script FILE";
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display for the window (") + SDL_GetError() + ")" + instead;
+  const std::string display = NamedDisplay();
+  if (display.empty()) {
+    error = "no display for the window: DISPLAY (or WAYLAND_DISPLAY) is unset" + instead;
     return false;
   }
-  if (!ShowsOnADisplay()) {
-    error = std::string("no display for the window (only SDL's ") + SDL_GetCurrentVideoDriver() +
-            " driver, which shows nothing)" + instead;
-    SDL_Quit();
+  const bool started = InitSdlQuietly();
+  if (!started || !ShowsOnADisplay()) {
+    error = "no display for the window: " + display + " cannot be opened" + instead;
+    if (started) SDL_Quit();
     return false;
   }
   if (OpenWindow(options.title, ChooseScale(options), error)) return true;

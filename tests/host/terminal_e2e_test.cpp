@@ -513,7 +513,8 @@ TEST_F(TerminalEndToEndTest, NoTerminalOrADumbOneIsRefused) {
     launch.env = {"TERM=dumb"};
     terminal.Start(launch, directory_);
     EXPECT_EQ(terminal.WaitExit(), 2);
-    EXPECT_NE(terminal.Output().find("--script"), std::string::npos) << terminal.Output();
+    for (const char* way : {"--window", "--script"})
+      EXPECT_NE(terminal.Output().find(way), std::string::npos) << terminal.Output();
     EXPECT_EQ(terminal.Output().find("\x1b["), std::string::npos) << "no escape sequence for a dumb terminal";
   }
   // Standard input and output not a terminal.
@@ -535,7 +536,7 @@ TEST_F(TerminalEndToEndTest, NoTerminalOrADumbOneIsRefused) {
   ::waitpid(pid, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_NE(message.find("not a terminal"), std::string::npos) << message;
-  EXPECT_NE(message.find("--script"), std::string::npos) << message;
+  for (const char* way : {"--window", "--script"}) EXPECT_NE(message.find(way), std::string::npos) << message;
 }
 
 #ifdef TABULON_PROGRAM

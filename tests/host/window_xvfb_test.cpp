@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -231,9 +232,8 @@ class WindowHostUnderXvfb : public ::testing::Test {
     if (display) {
       execl(kXvfbRun, kXvfbRun, "-a", "-s", server.c_str(), self.c_str(), "--gtest_also_run_disabled_tests", filter.c_str(), static_cast<char*>(nullptr));
     } else {
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
-      setenv("SDL_VIDEODRIVER", "x11", 1);
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}) unsetenv(name);
+      for (const std::string& setting : no_display_env_) putenv(const_cast<char*>(setting.c_str()));
       execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests", filter.c_str(),
             static_cast<char*>(nullptr));
     }
@@ -301,6 +301,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
   std::string scale_ = "1";             // --scale; 0 fits the screen
   bool close_ = false;                  // the program closes its window at once
   bool blink_ = false;                  // the demonstration shows a blinking cell
+  std::vector<std::string> no_display_env_;  // settings of a start without a display
 };
 
 TEST_F(WindowHostUnderXvfb, RunsAScriptInTheWindowAndWritesAScreenshot) {
@@ -639,11 +640,29 @@ TEST_F(CalculatorUnderXvfb, TheKeyboardAndTheClipboardWorkTheCalculator) {
   EXPECT_FALSE(fs::exists(dir_ / "DISPLAY.SWP"));
 }
 
+// Without a display the one line says which setting is missing or names the
+// display that cannot be opened; no line of the libraries SDL tries comes
+// before it (Wayland's complaint about XDG_RUNTIME_DIR, unset here).
 TEST_F(WindowHostUnderXvfb, WithoutADisplayFailsClearlyWithStatusTwo) {
-  EXPECT_EQ(Wait(Start("", false)), 2);
-  EXPECT_NE(ReadFile(dir_ / "stderr").find("no display for the window"), std::string::npos)
-      << ReadFile(dir_ / "stderr");
-  EXPECT_FALSE(fs::exists(dir_ / "ready")) << "the program never started";
+  struct Case {
+    std::vector<std::string> env;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{}, "DISPLAY (or WAYLAND_DISPLAY) is unset"},
+      {{"SDL_VIDEODRIVER=x11"}, "DISPLAY (or WAYLAND_DISPLAY) is unset"},
+      {{"DISPLAY=:12345"}, "DISPLAY=:12345 cannot be opened"},
+      {{"WAYLAND_DISPLAY=tabulon-none"}, "WAYLAND_DISPLAY=tabulon-none cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    no_display_env_ = c.env;
+    EXPECT_EQ(Wait(Start("", false)), 2);
+    const std::string message = ReadFile(dir_ / "stderr");
+    EXPECT_EQ(message.rfind(std::string("tabulon: no display for the window: ") + c.reason + ";", 0), 0u) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_FALSE(fs::exists(dir_ / "ready")) << "the program never started";
+  }
 }
 
 }  // namespace

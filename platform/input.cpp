@@ -19,8 +19,6 @@
 namespace tabulon::platform {
 namespace {
 
-inline constexpr int kDefaultHoldPolls = 64;
-
 struct InputState {
   std::deque<InputEvent> queue;
   InputPump pump = nullptr;

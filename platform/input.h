@@ -54,7 +54,8 @@ void SetInputPump(InputPump pump);
 // this is true until the next reset. The program's own heap is not the
 // host's: its exhaustion stays the run time's fault.
 bool HostOutOfMemory();
-void SetHoldPolls(int polls);  // default 64
+inline constexpr int kDefaultHoldPolls = 64;
+void SetHoldPolls(int polls);  // kDefaultHoldPolls until set
 
 // The host asks the program to end as after its off key. The next call of the
 // driver's position-and-buttons function throws EndRequest (once); the

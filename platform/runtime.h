@@ -29,12 +29,16 @@ namespace tabulon::platform {
 
 using ExitHandler = void (*)();
 
+// The heap a program may use unless the host sets another limit: the PC's
+// 640 KB of conventional memory.
+inline constexpr std::size_t kDefaultHeapLimit = 640 * 1024;
+
 struct RuntimeState {
   std::uint16_t exit_code = 0;
   std::uint16_t error_segment = 0;  // ErrorAddress: both words 0 when the end is no fault
   std::uint16_t error_offset = 0;
   ExitHandler exit_handler = nullptr;
-  std::size_t heap_limit = 640 * 1024;
+  std::size_t heap_limit = kDefaultHeapLimit;
   std::size_t heap_used = 0;
   // Fault injection: the heap request of this number (1-based, counted in
   // heap_requests since the last reset) is refused as beyond the limit; 0: none.

@@ -12,6 +12,9 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/input.h"
+#include "platform/runtime.h"
+
 namespace tabulon::host {
 
 using ProgramEntry = void (*)();
@@ -27,8 +30,8 @@ struct HostOptions {
   std::string title = "Tabulon";          // the window's title: the program's own name
   std::string script;            // --script FILE ("-" = standard input); empty: none
   bool no_mouse = false;         // --no-mouse: the driver is absent
-  std::size_t heap_bytes = 640 * 1024;  // --heap BYTES
-  int hold_polls = 64;           // polls each input event is held for
+  std::size_t heap_bytes = platform::kDefaultHeapLimit;  // --heap BYTES
+  int hold_polls = platform::kDefaultHoldPolls;         // --hold N: polls each input event is held for
   bool window = false;           // --window: the SDL2 window host
   int scale = 0;                 // --scale N; 0 = the largest whole factor that fits
   std::string colors;            // --colors truecolor|256; empty: from the environment

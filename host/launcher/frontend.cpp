@@ -21,20 +21,22 @@ enum class HostFlag : unsigned char { kScript, kNoMouse, kHeap, kHold, kWindow, 
 struct HostOptionRecord {
   HostFlag flag;
   ProgramOption option;
+  long long default_number;  // shown as "(default N)" after the help; 0: none
 };
 
-// The options every program takes.
+// The options every program takes; a number's default is HostOptions' own.
 //   flag                name          value     help
 static constexpr HostOptionRecord kHostOptions[] = {
-    {HostFlag::kScript, {"--script", "FILE", "run headless from a script (- for standard input)"}},    // 0
-    {HostFlag::kNoMouse, {"--no-mouse", nullptr, "start without a mouse driver"}},                     // 1
-    {HostFlag::kHeap, {"--heap", "BYTES", "the program's heap limit (default 655360)"}},               // 2
-    {HostFlag::kHold, {"--hold", "N", "driver polls each event is held for, 28 or more (default 64)"}}, // 3
-    {HostFlag::kWindow, {"--window", nullptr, "show the screen in a window (with --script too)"}},     // 4
-    {HostFlag::kScale, {"--scale", "N", "the window's whole scale factor, 1-16 (default: fit)"}},      // 5
-    {HostFlag::kColors, {"--colors", "MODE", "terminal colours: truecolor or 256 (default: detect)"}}, // 6
-    {HostFlag::kHelp, {"--help", nullptr, "show this help and exit"}},                                 // 7
-    {HostFlag::kVersion, {"--version", nullptr, "show the version and exit"}},                         // 8
+    {HostFlag::kScript, {"--script", "FILE", "run headless from a script (- for standard input)"}, 0},     // 0
+    {HostFlag::kNoMouse, {"--no-mouse", nullptr, "start without a mouse driver"}, 0},                      // 1
+    {HostFlag::kHeap, {"--heap", "BYTES", "the program's heap limit"}, platform::kDefaultHeapLimit},       // 2
+    {HostFlag::kHold, {"--hold", "N", "driver polls each event is held for, 28 or more"},                  // 3
+     platform::kDefaultHoldPolls},
+    {HostFlag::kWindow, {"--window", nullptr, "show the screen in a window (with --script too)"}, 0},      // 4
+    {HostFlag::kScale, {"--scale", "N", "the window's whole scale factor, 1-16 (default: fit)"}, 0},       // 5
+    {HostFlag::kColors, {"--colors", "MODE", "terminal colours: truecolor or 256 (default: detect)"}, 0},  // 6
+    {HostFlag::kHelp, {"--help", nullptr, "show this help and exit"}, 0},                                  // 7
+    {HostFlag::kVersion, {"--version", nullptr, "show the version and exit"}, 0},                          // 8
 };
 static_assert(sizeof(kHostOptions) / sizeof(kHostOptions[0]) == 9, "one record per host option");
 
@@ -213,13 +215,16 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, const Prog
 
 std::string UsageText(const ProgramInfo& info) {
   std::string text = std::string("Usage: ") + info.name + " [OPTION]...\n" + info.summary + "\n\nOptions:\n";
-  auto add = [&text](const ProgramOption& option) {
-    std::string left = std::string("  ") + option.name + (option.value_name ? std::string(" ") + option.value_name : "");
+  auto add = [&text](const ProgramOption& option, long long default_number) {
+    std::string left = std::string("  ") + option.name;
+    if (option.value_name) left += std::string(" ") + option.value_name;
     left.resize(left.size() < 20 ? 20 : left.size() + 1, ' ');
-    text += left + option.help + "\n";
+    text += left + option.help;
+    if (default_number != 0) text += " (default " + std::to_string(default_number) + ")";
+    text += "\n";
   };
-  for (int i = 0; i < info.option_count; ++i) add(info.options[i]);
-  for (const HostOptionRecord& record : kHostOptions) add(record.option);
+  for (int i = 0; i < info.option_count; ++i) add(info.options[i], 0);
+  for (const HostOptionRecord& record : kHostOptions) add(record.option, record.default_number);
   text += "\nWithout --script the program runs in the terminal, or with --window in a window.\n";
   if (info.notes && *info.notes) text += std::string("\n") + info.notes + "\n";
   return text;

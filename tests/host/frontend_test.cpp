@@ -145,7 +145,9 @@ TEST(UsageText, ListsTheProgramsOptionsAndTheHostOptions) {
   EXPECT_EQ(usage.rfind("Usage: demo [OPTION]...\nA demonstration.\n", 0), 0u) << usage;
   for (const char* line : {"  --keys SEQ        click the given cells\n", "  --trace           dump after every click\n",
                            "  --script FILE     run headless from a script (- for standard input)\n",
-                           "  --heap BYTES      ", "  --no-mouse        ", "  --hold N          ",
+                           "  --heap BYTES      the program's heap limit (default 655360)\n",
+                           "  --no-mouse        ",
+                           "  --hold N          driver polls each event is held for, 28 or more (default 64)\n",
                            "  --window          ", "  --scale N         ", "  --colors MODE     ",
                            "  --help            ", "  --version         "}) {
     EXPECT_NE(usage.find(line), std::string::npos) << line << " in:\n" << usage;

@@ -21,6 +21,7 @@
 
 #include "platform/dos.h"
 #include "platform/input.h"
+#include "platform/runtime.h"
 
 namespace tabulon::reliability {
 
@@ -32,8 +33,8 @@ using SessionFeeder = bool (*)(platform::InputEvent& event);
 using SessionCheck = std::string (*)();
 
 struct SessionOptions {
-  int hold_polls = 64;
-  std::size_t heap_limit = 640 * 1024;
+  int hold_polls = platform::kDefaultHoldPolls;
+  std::size_t heap_limit = platform::kDefaultHeapLimit;
   std::size_t fail_heap_request = 0;  // 0: none (platform/runtime.h)
   bool mouse_present = true;
   platform::DosFaults dos_faults;  // the file layer's faults for the run (none by default)

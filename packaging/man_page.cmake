@@ -14,7 +14,9 @@ foreach(variable PROGRAM INCLUDE OUTPUT)
   endif()
 endforeach()
 
-find_program(HELP2MAN help2man REQUIRED)
+if(NOT HELP2MAN)
+  find_program(HELP2MAN help2man REQUIRED)
+endif()
 find_program(GZIP gzip REQUIRED)
 
 execute_process(COMMAND ${PROGRAM} --version OUTPUT_VARIABLE version_text RESULT_VARIABLE status)

@@ -11,7 +11,7 @@ set -u
 build=$(mkdir -p "$1" && cd "$1" && pwd)
 jobs=${2:-2}
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULON_SANITIZE=ON -DTABULON_BENCH=OFF > /dev/null || exit 1
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULON_SANITIZE=ON -DTABULON_TESTS=ON -DTABULON_BENCH=OFF > /dev/null || exit 1
 cmake --build "$build" -j "$jobs" || exit 1
 
 reports="$build/sanitizer-reports"
@@ -35,7 +35,7 @@ fi
 # The window host's threads (SDL's, the renderer's, a signal handler run in
 # any of them) and the end request they share.
 tsan="$build-tsan"
-cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULON_TSAN=ON -DTABULON_BENCH=OFF > /dev/null || exit 1
+cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULON_TSAN=ON -DTABULON_TESTS=ON -DTABULON_BENCH=OFF > /dev/null || exit 1
 cmake --build "$tsan" -j "$jobs" --target tabulon tabulon-gallery host_window_xvfb_test \
   reliability_window_endings_test platform_mouse_input_test || exit 1
 TSAN_OPTIONS="log_path=$reports/tsan:suppressions=$root/scripts/tsan.supp" \

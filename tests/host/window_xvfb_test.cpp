@@ -227,8 +227,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
     setenv("TABULON_WINDOW_SCALE", scale_.c_str(), 1);
     setenv("TABULON_WINDOW_CLOSE", close_ ? "1" : "0", 1);
     setenv("TABULON_WINDOW_BLINK", blink_ ? "1" : "0", 1);
-    freopen((dir_ / "stdout").c_str(), "w", stdout);
-    freopen((dir_ / "stderr").c_str(), "w", stderr);
+    if (!freopen((dir_ / "stdout").c_str(), "w", stdout) || !freopen((dir_ / "stderr").c_str(), "w", stderr)) _exit(127);
     if (display) {
       execl(kXvfbRun, kXvfbRun, "-a", "-s", server.c_str(), self.c_str(), "--gtest_also_run_disabled_tests", filter.c_str(), static_cast<char*>(nullptr));
     } else {
@@ -449,8 +448,7 @@ class CalculatorUnderXvfb : public WindowHostUnderXvfb {
   pid_t StartShell(const std::string& command) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
-    if (chdir(dir_.c_str()) != 0) _exit(127);
-    freopen((dir_ / "stderr").c_str(), "w", stderr);
+    if (chdir(dir_.c_str()) != 0 || !freopen((dir_ / "stderr").c_str(), "w", stderr)) _exit(127);
     // In a sanitizer build the leak checker would fail the run at exit over
     // what the system's D-Bus and GL libraries keep; the program's own heap
     // is checked by the headless tests.

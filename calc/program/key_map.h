@@ -6,7 +6,8 @@
 // The map follows the usual desktop calculator's keys: digits, '.' and ','
 // the point, + - * x / the operators, '=' and Enter equals, Backspace, Esc C,
 // Delete CE, '@' square root, 'q' square, 'r' reciprocal, '%' percent, and
-// Ctrl+P, Ctrl+Q, Ctrl+R, Ctrl+L for M+, M-, MR, MC.
+// Ctrl+P, Ctrl+Q, Ctrl+R, Ctrl+L for M+, M-, MR, MC, with p, m, g, l as well
+// for the browsers, which keep those Ctrl keys; capital X multiplies too.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +27,24 @@ bool KeyCentreNow(std::uint8_t code, int& column, int& row);
 // Both at once: the centre of the key a PC key stands for.
 bool CalculatorKeyCentre(std::uint8_t scan, std::uint8_t ch, int& column, int& row);
 
+// True when a PC key stands for a calculator key.
+bool KeyHasMeaning(std::uint8_t scan, std::uint8_t ch);
+
+// The keypad's 28 keys by index 0-27, in its rows from the top left: what a
+// screen reader says for each and the keyboard keys that work it (empty for
+// OFF, which has none); false past the end.
+bool SpokenKeyName(int index, const char*& spoken, const char*& keys);
+// The centre of the key of that index where its button is now (as KeyCentreNow).
+bool SpokenKeyCentre(int index, int& column, int& row);
+
 // The number the display shows, without its blanks ("-12.5"), in code page
 // 437; empty while there is no display.
 std::string DisplayNumberText();
+
+// The display as a screen reader should hear it: the number, then " Error,
+// C clears it" in the error state and " Memory" while the memory holds a
+// number; empty while there is no display.
+std::string SpokenDisplayText();
 
 // The lines --help shows for the keyboard.
 extern const char* const kKeyboardHelp;

@@ -28,7 +28,12 @@ constexpr ProgramOption kOptions[] = {
 };
 
 // The keyboard in the terminal and the window: each key a click on its key.
-const tabulon::host::KeyMap kKeyMap{tabulon::CalculatorKeyCentre, tabulon::DisplayNumberText};
+//   locate                        copy text
+const tabulon::host::KeyMap kKeyMap{tabulon::CalculatorKeyCentre, tabulon::DisplayNumberText,
+                                    // means                 named keys                 where they are
+                                    tabulon::KeyHasMeaning, tabulon::SpokenKeyName, tabulon::SpokenKeyCentre,
+                                    // announced
+                                    tabulon::SpokenDisplayText};
 
 // "--keys -": the sequence from standard input, for sequences longer than
 // an argument may be.

@@ -266,9 +266,28 @@ void DeliverHostPointer(int column, int row) {
 
 bool HostTypesKeys() { return run.key_map != nullptr; }
 
+bool HostKeyHasMeaning(std::uint8_t scan, std::uint8_t ch) {
+  return run.key_map && run.key_map->means && run.key_map->means(scan, ch);
+}
+
+bool HostKeyName(int index, const char*& spoken, const char*& keys) {
+  return run.key_map && run.key_map->key_name && run.key_map->key_name(index, spoken, keys);
+}
+
+void DeliverHostNamedKey(int index) {
+  if (run.key_map) TypeNamedKey(run.typed, index);
+}
+
 void DeliverHostCharacter(char32_t code_point) {
   std::uint8_t scan = 0, ch = 0;
   if (code_point >= 0x20 && KeyFromCodePoint(code_point, scan, ch)) DeliverHostKey(scan, ch);
+}
+
+std::string HostSpokenText() {
+  if (!run.key_map || !run.key_map->spoken_text) return HostCopyText();
+  std::string text;
+  for (char c : run.key_map->spoken_text()) AppendCp437(text, static_cast<std::uint8_t>(c));
+  return text;
 }
 
 std::string HostCopyText() {

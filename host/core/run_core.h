@@ -131,11 +131,21 @@ void DeliverHostKey(std::uint8_t scan, std::uint8_t ch);
 void DeliverHostPointer(int column, int row);
 // True while typed keys are worked through a key map.
 bool HostTypesKeys();
+// True when the key map gives a PC key a meaning (false without a map).
+bool HostKeyHasMeaning(std::uint8_t scan, std::uint8_t ch);
+// The key map's on-screen key of `index` (from 0), as KeyMap::key_name;
+// false past the last and without a map.
+bool HostKeyName(int index, const char*& spoken, const char*& keys);
+// That on-screen key struck: worked as a typed key is (nothing without a map).
+void DeliverHostNamedKey(int index);
 // One character of a pasted text: typed as its key when it has one;
 // control characters and characters without a PC key are dropped.
 void DeliverHostCharacter(char32_t code_point);
 // What a copy command puts on the clipboard, in UTF-8: the key map's copy
 // text (the calculator's display number); empty without one.
 std::string HostCopyText();
+// What a screen reader announces, in UTF-8: the key map's spoken text, or
+// the copy text when it has none.
+std::string HostSpokenText();
 
 }  // namespace tabulon::host

@@ -6,7 +6,11 @@
 namespace tabulon::host {
 
 void TypeKey(TypedKeys& keys, std::uint8_t scan, std::uint8_t ch) {
-  if (keys.waiting.size() < kMaxWaitingKeys) keys.waiting.push_back({scan, ch});
+  if (keys.waiting.size() < kMaxWaitingKeys) keys.waiting.push_back({scan, ch, -1});
+}
+
+void TypeNamedKey(TypedKeys& keys, int index) {
+  if (index >= 0 && keys.waiting.size() < kMaxWaitingKeys) keys.waiting.push_back({0, 0, index});
 }
 
 bool KeysWaiting(const TypedKeys& keys) { return !keys.waiting.empty() || keys.away; }
@@ -16,7 +20,9 @@ bool WorkTypedKeys(TypedKeys& keys, const KeyMap& map) {
     const TypedKeys::Key key = keys.waiting.front();
     keys.waiting.pop_front();
     int column = 0, row = 0;
-    if (!map.locate || !map.locate(key.scan, key.ch, column, row)) continue;
+    const bool found = key.named >= 0 ? map.locate_named && map.locate_named(key.named, column, row)
+                                      : map.locate && map.locate(key.scan, key.ch, column, row);
+    if (!found) continue;
     if (!keys.away) {
       keys.home_column = platform::PointerColumn();
       keys.home_row = platform::PointerRow();

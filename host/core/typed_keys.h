@@ -27,6 +27,19 @@ struct KeyMap {
   bool (*locate)(std::uint8_t scan, std::uint8_t ch, int& column, int& row) = nullptr;
   // The text a copy command puts on the clipboard (code page 437); may be nullptr.
   std::string (*copy_text)() = nullptr;
+  // True when a PC key has a meaning, whether or not its key is on the
+  // screen now: the keys a host takes from the person. May be nullptr.
+  bool (*means)(std::uint8_t scan, std::uint8_t ch) = nullptr;
+  // The program's on-screen keys by index from 0, as a host may offer them
+  // beside the screen (named buttons for screen readers, a key help): what
+  // a screen reader says ("7", "plus", "memory plus") and the keyboard keys
+  // that work it ("Ctrl+P or p", may be empty); false past the last. Then
+  // the cell a key of that index works now. Both may be nullptr.
+  bool (*key_name)(int index, const char*& spoken, const char*& keys) = nullptr;
+  bool (*locate_named)(int index, int& column, int& row) = nullptr;
+  // What a screen reader announces for the program's state (the display
+  // with its error and memory states); may be nullptr.
+  std::string (*spoken_text)() = nullptr;
 };
 
 // Keys typed beyond this many waiting are dropped.
@@ -35,6 +48,7 @@ inline constexpr std::size_t kMaxWaitingKeys = 4096;
 struct TypedKeys {
   struct Key {
     std::uint8_t scan, ch;
+    int named;  // >= 0: the on-screen key of that index (KeyMap::key_name), not a PC key
   };
   std::deque<Key> waiting;
   bool away = false;  // the pointer stands on a key; home is where it goes back
@@ -42,6 +56,8 @@ struct TypedKeys {
 };
 
 void TypeKey(TypedKeys& keys, std::uint8_t scan, std::uint8_t ch);
+// The on-screen key of index `index`, worked as a typed key is.
+void TypeNamedKey(TypedKeys& keys, int index);
 bool KeysWaiting(const TypedKeys& keys);
 
 // Pre: the platform's input queue is empty (the pump was called). Posts the

@@ -106,15 +106,34 @@ TEST(KeyMapTest, EachKeyStandsForItsCalculatorKey) {
       {13, '+', "+"},      {12, '-', "-"},   {9, '*', "x"},      {45, 'x', "x"},   {53, '/', "/"},
       {13, '=', "="},      {28, 0x0D, "="},  {14, 0x08, "BS"},   {1, 0x1B, "C"},   {83, 0, "CE"},
       {3, '@', "SQRT"},    {16, 'q', "SQR"}, {19, 'r', "1/x"},   {6, '%', "%"},    {25, 0x10, "M+"},
-      {16, 0x11, "M-"},    {19, 0x12, "MR"}, {38, 0x0C, "MC"},
+      {16, 0x11, "M-"},    {19, 0x12, "MR"}, {38, 0x0C, "MC"},  {45, 'X', "x"},   {25, 'p', "M+"},
+      {50, 'm', "M-"},     {34, 'g', "MR"},  {38, 'l', "MC"},
       // Without a meaning.
-      {16, 'Q', nullptr},  {30, 'a', nullptr}, {45, 'X', nullptr}, {46, 0x03, nullptr}, {59, 0, nullptr},
+      {16, 'Q', nullptr},  {30, 'a', nullptr}, {25, 'P', nullptr}, {46, 0x03, nullptr}, {59, 0, nullptr},
       {82, 0, nullptr},    {57, ' ', nullptr}, {0, 0xE4, nullptr}, {0, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.scan) + "/" + std::to_string(c.ch));
     EXPECT_EQ(CalculatorKeyFor(c.scan, c.ch), c.key ? KeyCodeFromToken(c.key) : 0);
+    EXPECT_EQ(KeyHasMeaning(c.scan, c.ch), c.key != nullptr);
   }
+}
+
+// The spoken keys: 28 names, none twice.
+TEST(KeyMapTest, SpokenKeysNameEachKeyOnce) {
+  std::set<std::string> names;
+  const char* spoken = nullptr;
+  const char* keys = nullptr;
+  int index = 0;
+  for (; SpokenKeyName(index, spoken, keys); ++index) {
+    EXPECT_TRUE(names.insert(spoken).second) << spoken;
+    EXPECT_NE(*spoken, '\0');
+  }
+  EXPECT_EQ(index, 28);
+  EXPECT_FALSE(SpokenKeyName(-1, spoken, keys));
+  ASSERT_TRUE(SpokenKeyName(1, spoken, keys));
+  EXPECT_STREQ(spoken, "memory plus");
+  EXPECT_STREQ(keys, "Ctrl+P or p");
 }
 
 // Keys of the keyboard map found where the window is now: before and after
@@ -160,6 +179,45 @@ TEST_F(InProcess, KeyMapFindsKeysWhereTheWindowIsNow) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(shown, "-12.5");
   EXPECT_FALSE(KeyCentreNow(9, column, row)) << "the keypad freed at the end";
+}
+
+// Each spoken key works its own button (28 different centres, each the
+// centre of the key its keyboard keys work), and the spoken display tells
+// the error and memory states.
+TEST_F(InProcess, SpokenKeysWorkTheirButtonsAndTheDisplayIsSpokenWithItsState) {
+  struct Case {
+    int index;
+    std::uint8_t scan, ch;  // a keyboard key the key help names for it
+  };
+  const Case cases[] = {{0, 1, 0x1B}, {1, 25, 'p'}, {6, 3, '@'}, {12, 45, 'X'}, {15, 19, 0x12}, {22, 38, 'l'},
+                        {25, 28, 0x0D}, {19, 12, '-'}};
+  std::vector<std::string> spoken;
+  auto press = [](int index) {
+    int column = 0, row = 0;
+    ASSERT_TRUE(SpokenKeyCentre(index, column, row)) << index;
+    MoveTo(column, row);
+    Click();
+  };
+  Steps().push_back([&] {
+    std::set<std::pair<int, int>> centres;
+    int column = 0, row = 0;
+    for (int index = 0; SpokenKeyCentre(index, column, row); ++index) centres.insert({column, row});
+    EXPECT_EQ(centres.size(), 28u);
+    for (const Case& c : cases) {
+      int key_column = 0, key_row = 0;
+      ASSERT_TRUE(SpokenKeyCentre(c.index, column, row));
+      ASSERT_TRUE(CalculatorKeyCentre(c.scan, c.ch, key_column, key_row));
+      EXPECT_EQ(std::make_pair(column, row), std::make_pair(key_column, key_row)) << c.index;
+    }
+    for (int index : {16, 5, 23, 25}) press(index);  // 1 / 0 =
+  });
+  Steps().push_back([&] {
+    spoken.push_back(SpokenDisplayText());
+    for (int index : {0, 11, 1}) press(index);  // C 6 M+
+  });
+  Steps().push_back([&] { spoken.push_back(SpokenDisplayText()); });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(spoken, (std::vector<std::string>{"1. Error, C clears it", "6. Memory"}));
 }
 
 }  // namespace

@@ -18,7 +18,13 @@ bool Locate(std::uint8_t, std::uint8_t ch, int& column, int& row) {
   column = key_column, row = key_row;
   return true;
 }
-const KeyMap kMap{Locate, nullptr};
+// Named key 0 stands at (60, 15); no other index has a place.
+bool LocateNamed(int index, int& column, int& row) {
+  if (index != 0) return false;
+  column = 60, row = 15;
+  return true;
+}
+const KeyMap kMap{Locate, nullptr, nullptr, nullptr, LocateNamed};
 
 struct Poll {
   int column, row, buttons;
@@ -95,6 +101,22 @@ TEST_F(TypedKeysTest, KeysWithoutAMeaningAreDroppedAndEachKeyIsFoundWhenItsTurnC
   TypeKey(keys, 30, 'a');
   EXPECT_FALSE(WorkTypedKeys(keys, kMap)) << "nothing to click, nothing to put back";
   EXPECT_EQ(platform::PendingInputCount(), 0u);
+}
+
+// A named key (a button beside the screen) waits in line with typed keys
+// and is clicked where the map places it; one without a place is dropped.
+TEST_F(TypedKeysTest, NamedKeysAreWorkedInLineWithTypedKeys) {
+  TypeKey(keys, 2, '1');
+  TypeNamedKey(keys, 3);
+  TypeNamedKey(keys, 0);
+  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  EXPECT_TRUE(Saw(Drain(), {10, 5, 1}));
+  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  EXPECT_TRUE(Saw(Drain(), {60, 15, 1}));
+  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  EXPECT_EQ(Drain().back().column, 30) << "back home";
+  TypeNamedKey(keys, 0);
+  EXPECT_FALSE(WorkTypedKeys(keys, KeyMap{Locate, nullptr})) << "a map without named keys clicks none";
 }
 
 TEST_F(TypedKeysTest, APasteBeyondTheLimitIsCut) {

@@ -138,9 +138,8 @@ void BM_DigitClicks(benchmark::State& state) {
   for (auto _ : state) {
     run = ClickRun{};
     run.null_fd = ::open("/dev/null", O_WRONLY);
-    run.bridge.have_standard_font = host::LoadStandardFont(font_error);
+    host::LoadStandardFont(font_error);
     run.bridge.color_mode = host::ColorMode::kTrueColor;
-    run.bridge256.have_standard_font = run.bridge.have_standard_font;
     run.bridge256.color_mode = host::ColorMode::kXterm256;
     host::PlaceScreen(run.bridge256.renderer, 80, 25);
     host::PlaceScreen(run.bridge.renderer, 80, 25);

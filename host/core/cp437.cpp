@@ -71,14 +71,6 @@ void AppendCp437(std::string& out, std::uint8_t code) { AppendUtf8(out, kCp437Un
 
 bool IsBlankCode(std::uint8_t code) { return code == 0x00 || code == 0x20 || code == 0xFF; }
 
-void AppendCp437Text(std::string& out, std::uint8_t code) {
-  if (IsBlankCode(code)) {
-    out += ' ';
-  } else {
-    AppendCp437(out, code);
-  }
-}
-
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i++]);
   if (lead < 0x80) return lead;

@@ -1,7 +1,8 @@
 // Code page 437, the PC's character set, as Unicode and UTF-8.
 //
-// Every host that shows the text screen as characters (the terminal, the
-// script dumps, the text left after a program ends) maps cell bytes here.
+// The characters of the standard font: the screen's glyph table
+// (screen_glyphs.h), through which every text output maps cell bytes,
+// starts from them.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,5 @@ void AppendCp437(std::string& out, std::uint8_t code);
 
 // The three bytes that draw an empty cell: 00h, 20h and FFh.
 bool IsBlankCode(std::uint8_t code);
-
-// As AppendCp437, but each blank byte (00h, 20h, FFh) as a plain space: the
-// form of text dumps, where a cleared window (FFh) must read as blank.
-void AppendCp437Text(std::string& out, std::uint8_t code);
 
 }  // namespace tabulon::host

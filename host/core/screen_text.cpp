@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/core/cp437.h"
+#include "host/core/screen_glyphs.h"
 #include "platform/memory.h"
 
 namespace tabulon::host {
@@ -30,8 +31,9 @@ std::string ScreenRowText(int row, int first_column, int last_column) {
   if (!ValidRow(row)) return text;
   first_column = std::max(first_column, 1);
   last_column = std::min(last_column, kScreenColumns);
+  const GlyphTable& glyphs = ScreenGlyphs();
   for (int column = first_column; column <= last_column; ++column) {
-    AppendCp437Text(text, CharacterAt(row, column));
+    AppendCellText(text, glyphs, CharacterAt(row, column));
   }
   return text;
 }

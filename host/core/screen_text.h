@@ -6,9 +6,11 @@
 
 namespace tabulon::host {
 
-// Pre: 1 <= row <= 25. Columns first..last of the row as UTF-8, each blank
-// byte (00h, 20h, FFh) as a space; columns are clamped to 1-80 and an empty
-// range gives an empty text.
+// Pre: 1 <= row <= 25. Columns first..last of the row as UTF-8, each cell
+// as the character the screen shows for it with the font loaded now
+// (host/core/screen_glyphs.h: a redefined glyph as what it looks like), a
+// blank cell as a space; columns are clamped to 1-80 and an empty range
+// gives an empty text.
 std::string ScreenRowText(int row, int first_column = 1, int last_column = 80);
 
 // Pre: 1 <= row <= 25. The row's 80 cells as four hex digits each

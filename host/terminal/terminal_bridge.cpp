@@ -72,9 +72,7 @@ void PlaceTerminal(TerminalBridge& bridge, int columns, int rows, std::string& o
 
 void BuildFrame(TerminalBridge& bridge, std::string& out) {
   CaptureScreen(bridge.screen);
-  // Without the standard glyphs every code is shown by its own character.
-  UpdateGlyphTable(bridge.glyphs, bridge.have_standard_font ? bridge.screen.font : platform::StandardFont(),
-                   platform::StandardFont());
+  UpdateScreenGlyphs(bridge.glyphs, bridge.screen.font);
   ComposeScreen(bridge.screen, bridge.glyphs.of, MapPalette(bridge.screen.palette, bridge.color_mode), bridge.image);
   CursorRequest cursor;
   cursor.visible = bridge.screen.cursor_visible;

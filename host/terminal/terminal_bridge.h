@@ -10,7 +10,7 @@
 
 #include "host/core/screen_capture.h"
 #include "host/terminal/terminal_colors.h"
-#include "host/terminal/terminal_glyphs.h"
+#include "host/core/screen_glyphs.h"
 #include "host/terminal/terminal_input.h"
 #include "host/terminal/terminal_output.h"
 #include "host/terminal/terminal_view.h"
@@ -19,7 +19,6 @@ namespace tabulon::host {
 
 struct TerminalBridge {
   ColorMode color_mode = ColorMode::kTrueColor;
-  bool have_standard_font = false;  // redefined glyphs can be recognised against it
   bool too_small = false;           // the terminal cannot show any view: no frames, no pointing
   TerminalView view;                // the part of the screen the terminal shows
   RendererState renderer;

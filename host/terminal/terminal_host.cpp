@@ -184,8 +184,7 @@ bool CheckTerminal(const HostOptions& options, std::string& error) {
 
 // Without the standard glyphs every character is still shown by its code;
 // only redefined glyphs cannot be recognised.
-bool OpenTerminal(const HostOptions&, const HostStart& start, std::string& error) {
-  host.bridge.have_standard_font = start.have_standard_font;
+bool OpenTerminal(const HostOptions&, const HostStart&, std::string& error) {
   if (!OpenTerminalSession(kInputFd, kOutputFd, error)) return false;
   host.bridge.bells_seen = platform::Video().bells;
   ReadTerminalSize();

@@ -1,7 +1,7 @@
 // What the terminal should show of the emulated PC: each cell of the screen
 // capture (screen_capture.h: the mode's page, the pointer over it, the blink
 // switch decoded) with its character through the loaded font
-// (terminal_glyphs.h) and its colours through the palette registers
+// (host/core/screen_glyphs.h) and its colours through the palette registers
 // (terminal_colors.h).
 #pragma once
 

@@ -30,6 +30,7 @@
 #include "host/core/cp437.h"
 #include "host/core/host.h"
 #include "host/core/pc_keys.h"
+#include "host/core/screen_glyphs.h"
 #include "host/core/run_core.h"
 #include "host/vga/vga_render.h"
 #include "platform/input.h"
@@ -76,6 +77,7 @@ struct PageState {
   std::vector<std::uint8_t> rgba; // the frame's pixels in the canvas's byte order
   double start_ms = 0;            // the blink clock's frame 0
   double resumed_ms = 0;          // when the program last resumed after the browser ran
+  GlyphTable glyphs;              // the characters the screen's text shows
 };
 PageState page;
 
@@ -84,12 +86,14 @@ PageState page;
 
 std::uint64_t ElapsedMs() { return static_cast<std::uint64_t>(emscripten_get_now() - page.start_ms); }
 
-// The 25 rows as text, code page 437 as Unicode, blank bytes as spaces.
+// The 25 rows as text, each cell the character the screen shows for it
+// (a redefined glyph as what it looks like), blank cells as spaces.
 std::string ScreenText(const ScreenState& state) {
+  UpdateScreenGlyphs(page.glyphs, state.font);
   std::string text;
   for (int row = 0; row < platform::kScreenRows; ++row) {
     for (int column = 0; column < platform::kScreenColumns; ++column)
-      AppendCp437Text(text, state.cells[(row * platform::kScreenColumns + column) * 2]);
+      AppendCellText(text, page.glyphs, state.cells[(row * platform::kScreenColumns + column) * 2]);
     text += '\n';
   }
   return text;

@@ -114,11 +114,11 @@ TEST_F(GalleryTest, RadioButtonsKeepOneDot) {
   ASSERT_EQ(run.status, 0);
   ASSERT_GE(run.lines.size(), 6u);
   EXPECT_EQ(run.lines[0], "   ");
-  EXPECT_EQ(run.lines[1], " \u00B7 ");  // the dot's code-page character
+  EXPECT_EQ(run.lines[1], " \u2022 ");  // the round dot the toolkit draws at FAh
   EXPECT_EQ(Trimmed(run.lines[2]), "Radio 3: Large");
   EXPECT_EQ(run.lines[3], "   ");
   EXPECT_EQ(run.lines[4], "   ");
-  EXPECT_EQ(run.lines[5], " \u00B7 ");
+  EXPECT_EQ(run.lines[5], " \u2022 ");
 }
 
 TEST_F(GalleryTest, AnInputLineIsEditedWithKeys) {

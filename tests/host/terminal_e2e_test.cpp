@@ -24,7 +24,7 @@
 #include "host/core/console_font.h"
 #include "host/core/cp437.h"
 #include "host/terminal/terminal_colors.h"
-#include "host/terminal/terminal_glyphs.h"
+#include "host/core/screen_glyphs.h"
 #include "platform/video.h"
 
 namespace tabulon::host {

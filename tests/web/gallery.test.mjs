@@ -24,7 +24,7 @@ describe('the gallery page', () => {
     await click(page, 5, 9);  // the check box "Bold"
     const checked = await waitForScreen(page, 'Check box 1');
     assert.match(row(checked, kResultRow), /Bold: on/);
-    assert.match(row(checked, 9), /√\s+Bold/);
+    assert.match(row(checked, 9), /✕\s+Bold/);  // the cross the toolkit draws at FBh
     // A line of the list, then its next page twice: lines 40 on come from
     // DISPLAY.SWP, which lives in the page's memory file system.
     await click(page, 60, 10);

@@ -1,6 +1,6 @@
 // Redefined glyphs are shown by the character they look like, found by
-// comparing bitmaps with the standard font.
-#include "host/terminal/terminal_glyphs.h"
+// comparing bitmaps with the standard font; the screen's text shows them so.
+#include "host/core/screen_glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,14 @@
 
 #include "host/core/console_font.h"
 #include "host/core/cp437.h"
+#include "host/core/screen_text.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
 
 namespace tabulon::host {
 namespace {
 
-class TerminalGlyphsTest : public ::testing::Test {
+class ScreenGlyphsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
@@ -34,12 +37,12 @@ const Redefined kProgramGlyphs[] = {
     {0xFE, {0x78, 0xCC, 0x18, 0x30, 0x60, 0xFC, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, U'\u00B2'},            // raised 2
 };
 
-TEST_F(TerminalGlyphsTest, TheProgramsFourGlyphsAreRecognised) {
+TEST_F(ScreenGlyphsTest, TheProgramsFourGlyphsAreRecognised) {
   for (const Redefined& glyph : kProgramGlyphs)
     EXPECT_EQ(MatchGlyph(glyph.rows, standard_), glyph.expected) << "code " << int(glyph.code);
 }
 
-TEST_F(TerminalGlyphsTest, TheTableFollowsTheLoadedFont) {
+TEST_F(ScreenGlyphsTest, TheTableFollowsTheLoadedFont) {
   FontGlyphs font;
   std::memcpy(font, standard_, sizeof(font));
   GlyphTable table;
@@ -59,6 +62,43 @@ TEST_F(TerminalGlyphsTest, TheTableFollowsTheLoadedFont) {
     if (code == 'K' || code == 'Q' || code == 0xFA || code == 0xFB || code == 0xFD || code == 0xFE) continue;
     EXPECT_EQ(table.of[code], Cp437ToUnicode(static_cast<std::uint8_t>(code))) << "unchanged code " << code;
   }
+}
+
+// The rule every text output follows, cell by cell, with the program's
+// glyphs loaded through the video service: with the standard font
+// installed, what the glyph looks like; without it, the code's own
+// character; a blank cell is a space either way.
+TEST_F(ScreenGlyphsTest, TheScreensTextShowsEachCellAsTheScreenDoes) {
+  struct Case {
+    std::uint8_t code;
+    const char* with_standard;  // UTF-8
+    const char* without;
+  };
+  const Case cases[] = {
+      {'A', "A", "A"},          {0xFB, "\u2715", "\u221A"}, {0xFD, "\u221A", "\u00B2"}, {0xFE, "\u00B2", "\u25A0"},
+      {0xFA, "\u2022", "\u00B7"}, {0xC4, "\u2500", "\u2500"}, {0xFF, " ", " "},           {0x00, " ", " "},
+      {0xF9, "\u2219", "\u2219"},
+  };
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "standard font installed" : "no standard font");
+    const FontGlyphs none{};
+    platform::InstallStandardFont(installed ? standard_ : none);
+    platform::ResetMachine();
+    platform::SetVideoMode(3);
+    constexpr std::uint16_t kSegment = 0x5000;
+    for (const Redefined& glyph : kProgramGlyphs) {
+      for (int row = 0; row < 16; ++row) platform::PokeByte(kSegment, static_cast<std::uint16_t>(row), glyph.rows[row]);
+      platform::LoadCharacterBitmaps(0, 16, 1, glyph.code, kSegment, 0);
+    }
+    std::string expected;
+    int column = 1;
+    for (const Case& c : cases) {
+      platform::ColorTextPage()[(column++ - 1) * 2] = c.code;
+      expected += installed ? c.with_standard : c.without;
+    }
+    EXPECT_EQ(ScreenRowText(1, 1, column - 1), expected);
+  }
+  platform::InstallStandardFont(standard_);
 }
 
 }  // namespace

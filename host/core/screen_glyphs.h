@@ -1,14 +1,18 @@
-// The characters the terminal shows for the 256 codes of the loaded font.
+// The character the screen shows for each of the 256 codes of the loaded
+// font: the one table every text output reads (the terminal's cells, the
+// script's dump text, the page's text for screen readers).
 //
 // A code whose bitmap is the standard one is its code page 437 character. A
 // code the program redefined is shown by the character whose standard bitmap
 // looks most like the loaded one: the bitmaps are compared pixel by pixel,
 // allowing a shift of a row or two and a column, against a few candidates
 // drawn from the standard font (the radical sign, the raised 2, the round dot,
-// the diagonal cross, ...) and then against every standard glyph.
+// the diagonal cross, ...) and then against every standard glyph. The host
+// knows only the glyphs the platform holds, never which program loaded them.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/video.h"
 
@@ -24,9 +28,22 @@ struct GlyphTable {
   char32_t of[platform::kFontChars] = {};
   std::uint8_t font[platform::kFontChars][platform::kGlyphRows] = {};  // the font it was built from
   bool built = false;
+  bool matched = false;  // built against an installed standard font
 };
 
 // Rebuilds the table when the font differs from the one it was built from.
 void UpdateGlyphTable(GlyphTable& table, const FontBitmaps& font, const FontBitmaps& standard);
+
+// The same against the platform's standard font; before a host installed
+// one (all zero), every code is its code page 437 character.
+void UpdateScreenGlyphs(GlyphTable& table, const FontBitmaps& font);
+
+// The table for the font the platform's video holds now (kept here, rebuilt
+// when that font changes).
+const GlyphTable& ScreenGlyphs();
+
+// Appends the character a table shows for a cell's code as UTF-8, as text
+// dumps want it: the no-break space of a blank cell (FFh) as a plain space.
+void AppendCellText(std::string& out, const GlyphTable& table, std::uint8_t code);
 
 }  // namespace tabulon::host

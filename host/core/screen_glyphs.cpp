@@ -1,4 +1,4 @@
-#include "host/terminal/terminal_glyphs.h"
+#include "host/core/screen_glyphs.h"
 
 #include <algorithm>
 #include <bitset>
@@ -78,7 +78,7 @@ char32_t MatchGlyph(const GlyphRows& bitmap, const FontBitmaps& standard) {
 }
 
 void UpdateGlyphTable(GlyphTable& table, const FontBitmaps& font, const FontBitmaps& standard) {
-  if (table.built && std::memcmp(table.font, font, sizeof(table.font)) == 0) return;
+  if (table.built && table.matched && std::memcmp(table.font, font, sizeof(table.font)) == 0) return;
   for (int code = 0; code < platform::kFontChars; ++code) {
     const bool standard_glyph = std::memcmp(font[code], standard[code], sizeof(font[code])) == 0;
     table.of[code] = standard_glyph ? Cp437ToUnicode(static_cast<std::uint8_t>(code))
@@ -86,6 +86,33 @@ void UpdateGlyphTable(GlyphTable& table, const FontBitmaps& font, const FontBitm
   }
   std::memcpy(table.font, font, sizeof(table.font));
   table.built = true;
+  table.matched = true;
+}
+
+void UpdateScreenGlyphs(GlyphTable& table, const FontBitmaps& font) {
+  const FontBitmaps& standard = platform::StandardFont();
+  const bool installed = std::any_of(&standard[0][0], &standard[0][0] + sizeof(FontBitmaps),
+                                     [](std::uint8_t row) { return row != 0; });
+  if (installed) {
+    UpdateGlyphTable(table, font, standard);
+    return;
+  }
+  if (table.built && !table.matched) return;
+  for (int code = 0; code < platform::kFontChars; ++code) table.of[code] = Cp437ToUnicode(static_cast<std::uint8_t>(code));
+  std::memset(table.font, 0, sizeof(table.font));
+  table.built = true;
+  table.matched = false;
+}
+
+const GlyphTable& ScreenGlyphs() {
+  static GlyphTable table;
+  UpdateScreenGlyphs(table, platform::Video().font);
+  return table;
+}
+
+void AppendCellText(std::string& out, const GlyphTable& table, std::uint8_t code) {
+  const char32_t shown = table.of[code];
+  AppendUtf8(out, shown == U'\u00A0' ? U' ' : shown);
 }
 
 }  // namespace tabulon::host

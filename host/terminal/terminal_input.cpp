@@ -178,6 +178,14 @@ DecodeResult CompleteCsi(const std::uint8_t* params, std::size_t length, std::ui
     return Reject(consumed);
   }
   if ((final == 'I' || final == 'O') && count == 0) return AcceptNothing(consumed, event);  // focus
+  if (final == 'R' && count == 2 && state.expect_cursor_report) {  // "CSI row ; column R"
+    state.expect_cursor_report = false;
+    event = TerminalEvent{};
+    event.kind = TerminalEvent::Kind::kCursorReport;
+    event.row = ClampCoordinate(n[0]);
+    event.column = ClampCoordinate(n[1]);
+    return Accept(consumed);
+  }
   if (const FinalKey* row = FindFinal(final)) return AcceptKey(KeyOf(row->key), consumed, event);
   return Reject(consumed);
 }

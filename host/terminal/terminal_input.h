@@ -35,6 +35,7 @@ struct TerminalEvent {
     kKey,    // scan, ch
     kText,   // a non-ASCII character: code_point (the host maps it to CP437)
     kMouse,  // column, row, then released and pressed buttons there
+    kCursorReport,  // the terminal's answer to a cursor position query: column, row
   };
   Kind kind = Kind::kNone;
   std::uint8_t scan = 0, ch = 0;
@@ -65,6 +66,9 @@ struct TerminalInputState {
   std::uint8_t held_buttons = 0;  // as the reports so far leave them
   bool skipping_sequence = false;  // inside an overlong CSI: drop to its final byte
   bool in_paste = false;  // between the paste brackets "CSI 200 ~" and "CSI 201 ~"
+  // A cursor position query (CSI 6n) is unanswered: the next "CSI row ; col R"
+  // is its answer, not the key F3 with modifiers that it also reads as.
+  bool expect_cursor_report = false;
 };
 
 // Decodes the one sequence at the start of bytes[0..length). Between the

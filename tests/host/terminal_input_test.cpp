@@ -23,6 +23,7 @@ std::string Describe(const TerminalEvent& e) {
       }
       return text;
     }
+    case TerminalEvent::Kind::kCursorReport: return "cursor " + std::to_string(e.column) + "," + std::to_string(e.row);
     case TerminalEvent::Kind::kNone: break;
   }
   return "none";
@@ -109,6 +110,19 @@ TEST(TerminalInputTest, KeysOfABracketedPasteAreMarked) {
     for (const TerminalEvent& e : events) marks += std::string(1, static_cast<char>(e.ch)) + (e.pasted ? "p " : "t ");
     EXPECT_EQ(marks, "1t 2p .p \x03p \rp 3t ") << (bytewise ? "byte by byte" : "at once");
   }
+}
+
+// The answer to the cursor position query is read while one is awaited,
+// however it arrives among keys, and only once: later the same bytes are F3
+// with Shift, as xterm sends that key.
+TEST(TerminalInputTest, ACursorReportIsReadOnlyWhileOneIsAwaited) {
+  for (bool bytewise : {false, true}) {
+    TerminalInputReader reader;
+    reader.decoder.expect_cursor_report = true;
+    EXPECT_EQ(Decode("1\x1b[12;2R\x1b[1;2R", bytewise, reader), "key 2/49; cursor 2,12; key 61/0");
+    EXPECT_FALSE(reader.decoder.expect_cursor_report);
+  }
+  EXPECT_EQ(DecodeBothWays("\x1b[12;3R"), "key 61/0") << "no query asked";
 }
 
 TEST(TerminalInputTest, UnknownSequencesAreDroppedWhole) {

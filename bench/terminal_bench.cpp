@@ -239,6 +239,7 @@ void MeasureCpu(benchmark::State& state, int moves_per_second) {
     if (pid == 0) {
       if (::chdir(directory) != 0) ::_exit(126);
       ::setenv("TERM", "xterm-256color", 1);
+      ::setenv("LC_ALL", "C.UTF-8", 1);  // no charset question: the same start in any environment
       ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }

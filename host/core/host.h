@@ -35,6 +35,7 @@ struct HostOptions {
   bool window = false;           // --window: the SDL2 window host
   int scale = 0;                 // --scale N; 0 = the largest whole factor that fits
   std::string colors;            // --colors truecolor|256; empty: from the environment
+  std::string charset;           // --charset utf-8|ascii; empty: from the locale, else the terminal's answer
   const KeyMap* key_map = nullptr;  // the program's keyboard map for the interactive hosts; none: keys as keys
   ScreenshotWriter write_screenshot = nullptr;  // a script's `screenshot`; none: the line fails
 };

@@ -59,7 +59,68 @@ bool IsEmpty(const GlyphRows& bitmap) {
   return std::all_of(bitmap, bitmap + platform::kGlyphRows, [](std::uint8_t row) { return row == 0; });
 }
 
+// What a terminal without UTF-8 is sent for each code page 437 character
+// outside printable ASCII: an ASCII byte (kAscii) or the byte that draws it
+// in the line-drawing set (kLines: j k l m corners, n cross, q horizontal,
+// x vertical, t u v w tees, a checkerboard, ` diamond, f degree, g
+// plus-minus, y z less/greater-equal, { pi, } pound, ~ centred dot, o and s
+// the top and bottom scan lines).
+enum StandInSet : bool { kAscii = false, kLines = true };
+struct StandIn {
+  char byte;
+  StandInSet set;
+};
+constexpr StandIn kLowStandIns[32] = {
+    {' ', kAscii}, {'o', kAscii}, {'o', kAscii}, {'*', kAscii}, {'`', kLines}, {'*', kAscii}, {'*', kAscii}, {'~', kLines},  // 00-07
+    {'#', kAscii}, {'o', kAscii}, {'#', kAscii}, {'*', kAscii}, {'*', kAscii}, {'*', kAscii}, {'*', kAscii}, {'*', kAscii},  // 08-0F
+    {'>', kAscii}, {'<', kAscii}, {'|', kAscii}, {'!', kAscii}, {'P', kAscii}, {'S', kAscii}, {'-', kAscii}, {'|', kAscii},  // 10-17
+    {'^', kAscii}, {'v', kAscii}, {'>', kAscii}, {'<', kAscii}, {'m', kLines}, {'-', kAscii}, {'^', kAscii}, {'v', kAscii},  // 18-1F
+};
+constexpr StandIn kDeleteStandIn = {'^', kAscii};  // 7F, the house
+constexpr StandIn kHighStandIns[128] = {
+    {'C', kAscii}, {'u', kAscii}, {'e', kAscii}, {'a', kAscii}, {'a', kAscii}, {'a', kAscii}, {'a', kAscii}, {'c', kAscii},  // 80-87
+    {'e', kAscii}, {'e', kAscii}, {'e', kAscii}, {'i', kAscii}, {'i', kAscii}, {'i', kAscii}, {'A', kAscii}, {'A', kAscii},  // 88-8F
+    {'E', kAscii}, {'a', kAscii}, {'A', kAscii}, {'o', kAscii}, {'o', kAscii}, {'o', kAscii}, {'u', kAscii}, {'u', kAscii},  // 90-97
+    {'y', kAscii}, {'O', kAscii}, {'U', kAscii}, {'c', kAscii}, {'}', kLines}, {'Y', kAscii}, {'P', kAscii}, {'f', kAscii},  // 98-9F
+    {'a', kAscii}, {'i', kAscii}, {'o', kAscii}, {'u', kAscii}, {'n', kAscii}, {'N', kAscii}, {'a', kAscii}, {'o', kAscii},  // A0-A7
+    {'?', kAscii}, {'-', kAscii}, {'-', kAscii}, {'%', kAscii}, {'%', kAscii}, {'!', kAscii}, {'<', kAscii}, {'>', kAscii},  // A8-AF
+    {'a', kLines}, {'a', kLines}, {'a', kLines}, {'x', kLines}, {'u', kLines}, {'u', kLines}, {'u', kLines}, {'k', kLines},  // B0-B7
+    {'k', kLines}, {'u', kLines}, {'x', kLines}, {'k', kLines}, {'j', kLines}, {'j', kLines}, {'j', kLines}, {'k', kLines},  // B8-BF
+    {'m', kLines}, {'v', kLines}, {'w', kLines}, {'t', kLines}, {'q', kLines}, {'n', kLines}, {'t', kLines}, {'t', kLines},  // C0-C7
+    {'m', kLines}, {'l', kLines}, {'v', kLines}, {'w', kLines}, {'t', kLines}, {'q', kLines}, {'n', kLines}, {'v', kLines},  // C8-CF
+    {'v', kLines}, {'w', kLines}, {'w', kLines}, {'m', kLines}, {'m', kLines}, {'l', kLines}, {'l', kLines}, {'n', kLines},  // D0-D7
+    {'n', kLines}, {'j', kLines}, {'l', kLines}, {'a', kLines}, {'s', kLines}, {'|', kAscii}, {'|', kAscii}, {'o', kLines},  // D8-DF
+    {'a', kAscii}, {'B', kAscii}, {'G', kAscii}, {'{', kLines}, {'S', kAscii}, {'s', kAscii}, {'u', kAscii}, {'t', kAscii},  // E0-E7
+    {'F', kAscii}, {'O', kAscii}, {'O', kAscii}, {'d', kAscii}, {'8', kAscii}, {'f', kAscii}, {'e', kAscii}, {'n', kAscii},  // E8-EF
+    {'=', kAscii}, {'g', kLines}, {'z', kLines}, {'y', kLines}, {'|', kAscii}, {'|', kAscii}, {'/', kAscii}, {'~', kAscii},  // F0-F7
+    {'f', kLines}, {'~', kLines}, {'~', kLines}, {'v', kAscii}, {'n', kAscii}, {'2', kAscii}, {'#', kAscii}, {' ', kAscii},  // F8-FF
+};
+
+// The candidates that are no code page 437 character.
+constexpr char32_t kDiagonalCross = U'\u2715';
+
+char32_t FromStandIn(StandIn stand_in) {
+  return stand_in.set == kLines ? kLineDrawing | static_cast<char32_t>(stand_in.byte) : stand_in.byte;
+}
+
+// Pre: code is outside printable ASCII.
+StandIn StandInOf(std::uint8_t code) {
+  if (code < 0x20) return kLowStandIns[code];
+  if (code >= 0x80) return kHighStandIns[code - 0x80];
+  return kDeleteStandIn;
+}
+
 }  // namespace
+
+char32_t NarrowGlyph(char32_t glyph) {
+  if (glyph >= 0x20 && glyph < 0x7F) return glyph;
+  if (glyph == kDiagonalCross) return U'x';
+  for (int code = 0; code < platform::kFontChars; ++code) {
+    const auto byte = static_cast<std::uint8_t>(code);
+    if (Cp437ToUnicode(byte) == glyph && (byte < 0x20 || byte >= 0x7F)) return FromStandIn(StandInOf(byte));
+  }
+  return U'?';
+}
 
 char32_t MatchGlyph(const GlyphRows& bitmap, const FontBitmaps& standard) {
   if (IsEmpty(bitmap)) return U' ';
@@ -83,6 +144,7 @@ void UpdateGlyphTable(GlyphTable& table, const FontBitmaps& font, const FontBitm
     const bool standard_glyph = std::memcmp(font[code], standard[code], sizeof(font[code])) == 0;
     table.of[code] = standard_glyph ? Cp437ToUnicode(static_cast<std::uint8_t>(code))
                                     : MatchGlyph(font[code], standard);
+    table.narrow[code] = NarrowGlyph(table.of[code]);
   }
   std::memcpy(table.font, font, sizeof(table.font));
   table.built = true;
@@ -98,7 +160,10 @@ void UpdateScreenGlyphs(GlyphTable& table, const FontBitmaps& font) {
     return;
   }
   if (table.built && !table.matched) return;
-  for (int code = 0; code < platform::kFontChars; ++code) table.of[code] = Cp437ToUnicode(static_cast<std::uint8_t>(code));
+  for (int code = 0; code < platform::kFontChars; ++code) {
+    table.of[code] = Cp437ToUnicode(static_cast<std::uint8_t>(code));
+    table.narrow[code] = NarrowGlyph(table.of[code]);
+  }
   std::memset(table.font, 0, sizeof(table.font));
   table.built = true;
   table.matched = false;

@@ -24,8 +24,21 @@ using FontBitmaps = std::uint8_t[platform::kFontChars][platform::kGlyphRows];
 // The character that resembles a bitmap, by the standard font.
 char32_t MatchGlyph(const GlyphRows& bitmap, const FontBitmaps& standard);
 
+// For a terminal that does not decode UTF-8, a glyph is sent as one byte
+// that takes one cell: printable ASCII, or a byte of the terminal's own
+// line-drawing set (DEC special graphics), marked by this bit.
+inline constexpr char32_t kLineDrawing = 0x40000000;
+
+// The glyph such a terminal is sent for a character: ASCII as it is; the
+// lines, corners, shades, blocks, the degree, plus-minus, pi, pound and dot
+// from the line-drawing set (double lines drawn single, every shade and the
+// full block the set's checkerboard); anything else a plain ASCII stand-in
+// (an accented letter without its accent, an arrow as > < ^ v, ...).
+char32_t NarrowGlyph(char32_t glyph);
+
 struct GlyphTable {
   char32_t of[platform::kFontChars] = {};
+  char32_t narrow[platform::kFontChars] = {};  // NarrowGlyph of each
   std::uint8_t font[platform::kFontChars][platform::kGlyphRows] = {};  // the font it was built from
   bool built = false;
   bool matched = false;  // built against an installed standard font

@@ -16,7 +16,9 @@
 namespace tabulon::host {
 namespace {
 
-enum class HostFlag : unsigned char { kScript, kNoMouse, kHeap, kHold, kWindow, kScale, kColors, kHelp, kVersion };
+enum class HostFlag : unsigned char {
+  kScript, kNoMouse, kHeap, kHold, kWindow, kScale, kColors, kCharset, kHelp, kVersion
+};
 
 struct HostOptionRecord {
   HostFlag flag;
@@ -35,10 +37,11 @@ static constexpr HostOptionRecord kHostOptions[] = {
     {HostFlag::kWindow, {"--window", nullptr, "show the screen in a window (with --script too)"}, 0},      // 4
     {HostFlag::kScale, {"--scale", "N", "the window's whole scale factor, 1-16 (default: fit)"}, 0},       // 5
     {HostFlag::kColors, {"--colors", "MODE", "terminal colours: truecolor or 256 (default: detect)"}, 0},  // 6
-    {HostFlag::kHelp, {"--help", nullptr, "show this help and exit"}, 0},                                  // 7
-    {HostFlag::kVersion, {"--version", nullptr, "show the version and exit"}, 0},                          // 8
+    {HostFlag::kCharset, {"--charset", "SET", "terminal characters: utf-8 or ascii (default: detect)"}, 0}, // 7
+    {HostFlag::kHelp, {"--help", nullptr, "show this help and exit"}, 0},                                  // 8
+    {HostFlag::kVersion, {"--version", nullptr, "show the version and exit"}, 0},                          // 9
 };
-static_assert(sizeof(kHostOptions) / sizeof(kHostOptions[0]) == 9, "one record per host option");
+static_assert(sizeof(kHostOptions) / sizeof(kHostOptions[0]) == 10, "one record per host option");
 
 // Bounds of the numeric options.
 constexpr long long kMaxHeapBytes = 16L * 1024 * 1024;
@@ -95,6 +98,10 @@ bool ApplyHostOption(HostFlag flag, const std::string& name, const std::string& 
     case HostFlag::kColors:
       if (value != "truecolor" && value != "256") error = "--colors takes truecolor or 256, not '" + value + "'";
       options.colors = value;
+      return error.empty();
+    case HostFlag::kCharset:
+      if (value != "utf-8" && value != "ascii") error = "--charset takes utf-8 or ascii, not '" + value + "'";
+      options.charset = value;
       return error.empty();
     default: return true;
   }

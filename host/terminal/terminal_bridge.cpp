@@ -70,10 +70,18 @@ void PlaceTerminal(TerminalBridge& bridge, int columns, int rows, std::string& o
   if (bridge.too_small) RenderTooSmall(bridge.renderer, columns, rows, out);
 }
 
+void SetTerminalCharset(TerminalBridge& bridge, TerminalCharset charset) {
+  if (bridge.renderer.charset == charset) return;
+  bridge.renderer.charset = charset;
+  bridge.renderer.shown_valid = false;
+}
+
 void BuildFrame(TerminalBridge& bridge, std::string& out) {
   CaptureScreen(bridge.screen);
   UpdateScreenGlyphs(bridge.glyphs, bridge.screen.font);
-  ComposeScreen(bridge.screen, bridge.glyphs.of, MapPalette(bridge.screen.palette, bridge.color_mode), bridge.image);
+  const bool narrow = bridge.renderer.charset == TerminalCharset::kAscii;
+  ComposeScreen(bridge.screen, narrow ? bridge.glyphs.narrow : bridge.glyphs.of,
+                MapPalette(bridge.screen.palette, bridge.color_mode), bridge.image);
   CursorRequest cursor;
   cursor.visible = bridge.screen.cursor_visible;
   cursor.column = bridge.screen.cursor_column + 1;

@@ -34,6 +34,9 @@ struct TerminalBridge {
 // instead, appended to `out`.
 void PlaceTerminal(TerminalBridge& bridge, int columns, int rows, std::string& out);
 
+// What the terminal decodes (terminal_output.h); a change repaints everything.
+void SetTerminalCharset(TerminalBridge& bridge, TerminalCharset charset);
+
 // Appends the bytes that bring the terminal up to the machine's screen:
 // the bells rung since the last frame, then the changed cells and the
 // cursor, after the view has followed the pointer.
@@ -45,7 +48,7 @@ void BuildFrame(TerminalBridge& bridge, std::string& out);
 // there; keys as they are; other characters as their code page 437 code
 // when they have one. Ctrl-C struck is the host's own key: the program ends
 // as after SIGINT. Of a paste only the characters count (no control keys,
-// no Ctrl-C).
+// no Ctrl-C). Cursor reports are the host's, not input.
 void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>& events);
 
 }  // namespace tabulon::host

@@ -20,6 +20,12 @@ enum class DecMode : int {
   kBracketedPaste = 2004,   // a paste comes between CSI 200 ~ and CSI 201 ~
 };
 
+// SCS: the character set in G0 ("ESC ( F"), which the terminal shows bytes
+// 20h-7Eh from: ASCII, or DEC special graphics (the line-drawing set, whose
+// bytes 5Fh-7Eh draw lines, corners and a few symbols).
+inline constexpr const char* kDesignateAscii = "\x1b(B";
+inline constexpr const char* kDesignateLineDrawing = "\x1b(0";
+
 // DECSCUSR ("CSI n SP q") cursor styles.
 enum class CursorStyle : int { kTerminalDefault = 0, kSteadyUnderline = 4 };
 

@@ -32,6 +32,7 @@
 #include "host/core/host.h"
 #include "host/core/run_core.h"
 #include "host/terminal/terminal_bridge.h"
+#include "host/terminal/terminal_charset.h"
 #include "host/terminal/terminal_input.h"
 #include "host/terminal/terminal_session.h"
 #include "platform/video.h"
@@ -49,6 +50,7 @@ struct TerminalHost {
   int columns = kScreenColumns, rows = kScreenRows;  // the terminal's size
   bool terminal_gone = false;  // hung up: nothing more is read or written
   std::string frame;
+  std::vector<TerminalEvent> early;  // what arrived with the charset's answer, for the first wait
 };
 TerminalHost host;
 
@@ -120,6 +122,15 @@ void PresentFrame() {
   WriteOut(host.frame);
 }
 
+// The answer to the charset question takes effect however late it comes
+// (terminal_charset.h); it is no input.
+void TakeCursorReports(std::vector<TerminalEvent>& events) {
+  const auto report = [](const TerminalEvent& event) { return event.kind == TerminalEvent::Kind::kCursorReport; };
+  for (const TerminalEvent& event : events)
+    if (report(event)) SetTerminalCharset(host.bridge, CharsetFromAnswer(event.column));
+  events.erase(std::remove_if(events.begin(), events.end(), report), events.end());
+}
+
 // Reads what the terminal has sent; false when it has hung up.
 bool ReadTerminal(std::vector<TerminalEvent>& events) {
   std::uint8_t bytes[kReadBytes];
@@ -127,6 +138,7 @@ bool ReadTerminal(std::vector<TerminalEvent>& events) {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   if (n <= 0) return false;
   FeedTerminalInput(host.reader, bytes, static_cast<std::size_t>(n), NowMs(), events);
+  TakeCursorReports(events);
   return true;
 }
 
@@ -139,8 +151,9 @@ bool WaitOnce(int timeout_ms) {
   // background a read would stop the process again.
   const bool reading = !host.terminal_gone && SessionActive();
   const int nfds = reading ? 2 : 1;
-  const int ready = ::poll(reading ? fds : fds + 1, static_cast<nfds_t>(nfds), timeout_ms);
+  const int ready = ::poll(reading ? fds : fds + 1, static_cast<nfds_t>(nfds), host.early.empty() ? timeout_ms : 0);
   std::vector<TerminalEvent> events;
+  events.swap(host.early);
   if (ready < 0 && errno == EINTR) return false;  // a signal: its byte is in the pipe
   if (ready < 0) {  // nothing left to wait on: end as after a hang-up
     EndHostAs(SIGHUP);
@@ -182,11 +195,41 @@ bool CheckTerminal(const HostOptions& options, std::string& error) {
   return false;
 }
 
+// Asks the terminal whether it decodes UTF-8 and waits a little for the
+// answer; until it comes the terminal is sent ASCII. What arrives with it
+// is kept for the first wait.
+void AskCharset() {
+  SetTerminalCharset(host.bridge, TerminalCharset::kAscii);
+  host.reader.decoder.expect_cursor_report = true;
+  WriteOut(CharsetQuestion());
+  const std::uint64_t deadline = NowMs() + kCharsetAnswerWaitMs;
+  while (host.reader.decoder.expect_cursor_report && !host.terminal_gone && !HostEndRequested()) {
+    const std::uint64_t now = NowMs();
+    if (now >= deadline) break;
+    struct pollfd fds[2] = {{kInputFd, POLLIN, 0}, {HostWakeFd(), POLLIN, 0}};
+    if (::poll(fds, 2, static_cast<int>(deadline - now)) <= 0) continue;
+    if (fds[1].revents & POLLIN) DrainHostWake();
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadTerminal(host.early)) TerminalGone();
+  }
+}
+
+// --charset, else a UTF-8 locale, else the terminal's answer.
+void ChooseCharset(const std::string& option) {
+  if (option == "utf-8" || (option.empty() && LocaleIsUtf8())) {
+    SetTerminalCharset(host.bridge, TerminalCharset::kUtf8);
+  } else if (option == "ascii") {
+    SetTerminalCharset(host.bridge, TerminalCharset::kAscii);
+  } else {
+    AskCharset();
+  }
+}
+
 // Without the standard glyphs every character is still shown by its code;
 // only redefined glyphs cannot be recognised.
-bool OpenTerminal(const HostOptions&, const HostStart&, std::string& error) {
+bool OpenTerminal(const HostOptions& options, const HostStart&, std::string& error) {
   if (!OpenTerminalSession(kInputFd, kOutputFd, error)) return false;
   host.bridge.bells_seen = platform::Video().bells;
+  ChooseCharset(options.charset);
   ReadTerminalSize();
   return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/core/cp437.h"
+#include "host/core/screen_glyphs.h"
 #include "host/terminal/terminal_escapes.h"
 #include "host/terminal/terminal_view.h"
 
@@ -106,9 +107,23 @@ bool CheaperToResend(const RendererState& s, const TerminalCell* row, int from, 
   return bytes <= MoveCost(s, x, y);
 }
 
+// One byte a cell: ASCII, or a byte of the line-drawing set with the set
+// selected; anything else (never a narrowed glyph) as '?'.
+void AppendNarrowGlyph(RendererState& s, char32_t glyph, std::string& out) {
+  const bool lines = (glyph & kLineDrawing) != 0;
+  if (lines != s.line_drawing) out += lines ? kDesignateLineDrawing : kDesignateAscii;
+  s.line_drawing = lines;
+  const char32_t byte = glyph & ~kLineDrawing;
+  out += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
+}
+
 void SendCell(RendererState& s, const TerminalCell& cell, std::string& out) {
   AppendColors(s, cell, out);
-  AppendGlyph(cell.glyph, out);
+  if (s.charset == TerminalCharset::kAscii) {
+    AppendNarrowGlyph(s, cell.glyph, out);
+  } else {
+    AppendGlyph(cell.glyph, out);
+  }
   ++s.cursor_x;
   if (s.cursor_x >= s.columns) s.cursor_known = false;  // at the margin: where it stands varies
 }
@@ -123,7 +138,9 @@ int EndShown(int origin, int size, int screen) { return std::clamp(size - origin
 // full repaint, left to right and top to bottom, lets each later cell paint
 // over what the earlier ones overhung. So where such a character is replaced
 // or drawn, its four neighbours are sent again too, in the same order.
-bool MayOverhang(char32_t glyph) { return glyph >= 0x80; }
+bool MayOverhang(const RendererState& s, char32_t glyph) {
+  return s.charset == TerminalCharset::kUtf8 && glyph >= 0x80;
+}
 
 using SendMask = bool[kScreenRows][kScreenColumns];
 
@@ -137,7 +154,7 @@ void MarkCellsToSend(const RendererState& s, const ScreenImage& wanted, SendMask
       const TerminalCell& was = s.shown.cells[r][c];
       if (s.shown_valid && wanted.cells[r][c] == was) continue;
       send[r][c] = true;
-      if (!s.shown_valid || !(MayOverhang(was.glyph) || MayOverhang(wanted.cells[r][c].glyph))) continue;
+      if (!s.shown_valid || !(MayOverhang(s, was.glyph) || MayOverhang(s, wanted.cells[r][c].glyph))) continue;
       if (c > first) send[r][c - 1] = true;
       if (c + 1 < end) send[r][c + 1] = true;
       if (r > top) send[r - 1][c] = true;
@@ -226,6 +243,8 @@ void RenderFrame(RendererState& s, const ScreenImage& wanted, const CursorReques
     const int top = FirstShown(s.origin_y), bottom = EndShown(s.origin_y, s.rows, kScreenRows);
     for (int r = top; r < bottom; ++r) RenderRow(s, wanted, r, send[r], out);
   }
+  if (s.line_drawing) out += kDesignateAscii;  // whatever comes next (a teardown) is ASCII
+  s.line_drawing = false;
   s.shown_valid = true;
   PlaceCursor(s, cursor, out);
 }

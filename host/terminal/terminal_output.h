@@ -10,7 +10,10 @@
 // again as well: a terminal may draw such a character wider or taller than
 // its cell (a fallback font, a box-drawing stroke), painting into them, and
 // it repaints only the cells it is sent. Nothing but the renderer's own
-// escape sequences and printable UTF-8 is ever written.
+// escape sequences and printable UTF-8 is ever written; to a terminal that
+// does not decode UTF-8 (TerminalCharset::kAscii), printable ASCII only,
+// with the line-drawing set selected around the glyphs drawn from it
+// (kLineDrawing, terminal_glyphs.h) and deselected again at the frame's end.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +46,12 @@ struct CursorRequest {
   int column = 1, row = 1;  // 1-based screen cell
 };
 
+// What the terminal decodes: UTF-8, or one byte a cell.
+enum class TerminalCharset : std::uint8_t { kUtf8, kAscii };
+
 struct RendererState {
+  TerminalCharset charset = TerminalCharset::kUtf8;  // kAscii: glyphs narrowed (NarrowGlyph)
+  bool line_drawing = false;      // the terminal's G0 is the line-drawing set (within a frame)
   ScreenImage shown;              // what the terminal shows, once shown_valid
   bool shown_valid = false;       // false: clear and repaint everything
   int columns = kScreenColumns, rows = kScreenRows;  // the terminal's size

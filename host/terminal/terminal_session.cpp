@@ -244,6 +244,7 @@ std::string SessionSetupBytes() {
 std::string SessionTeardownBytes(bool cursor_shape_set) {
   std::string out;
   AppendResetColors(out);
+  out += kDesignateAscii;  // a frame broken off may have left the line-drawing set
   for (auto m = std::rbegin(kSessionModes); m != std::rend(kSessionModes); ++m) {
     if (m->mode == DecMode::kCursorVisible && cursor_shape_set) AppendCursorStyle(out, CursorStyle::kTerminalDefault);
     AppendDecMode(out, m->mode, !m->set);

@@ -101,5 +101,30 @@ TEST_F(ScreenGlyphsTest, TheScreensTextShowsEachCellAsTheScreenDoes) {
   platform::InstallStandardFont(standard_);
 }
 
+// For a terminal without UTF-8 every code becomes one printable ASCII byte
+// or a byte of the line-drawing set that draws a glyph there (5Fh-7Eh).
+TEST_F(ScreenGlyphsTest, EveryCodeNarrowsToOneByteThatTakesOneCell) {
+  for (int code = 0; code < 256; ++code) {
+    const char32_t narrow = NarrowGlyph(Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    const char32_t byte = narrow & ~kLineDrawing;
+    const bool line_drawing = (narrow & kLineDrawing) != 0;
+    EXPECT_TRUE(line_drawing ? byte >= 0x5F && byte <= 0x7E : byte >= 0x20 && byte <= 0x7E) << "code " << code;
+    if (code >= 0x20 && code < 0x7F) {
+      EXPECT_EQ(narrow, static_cast<char32_t>(code)) << "ASCII stays itself";
+    }
+  }
+  struct Narrowed {
+    char32_t glyph, narrow;
+  };
+  const Narrowed kNarrowed[] = {
+      {U'\u2500', kLineDrawing | U'q'}, {U'\u2551', kLineDrawing | U'x'},  // lines, double ones single
+      {U'\u2554', kLineDrawing | U'l'}, {U'\u2592', kLineDrawing | U'a'},  // a corner, a shade
+      {U'\u00B0', kLineDrawing | U'f'}, {U'\u00A0', U' '},                 // degree; the no-break space
+      {U'\u00E9', U'e'},               {U'\u25BA', U'>'},                  // accent dropped; an arrowhead
+      {U'\u2715', U'x'},               {U'\u221A', U'v'},                  // the matched cross; the radical
+  };
+  for (const Narrowed& n : kNarrowed) EXPECT_EQ(NarrowGlyph(n.glyph), n.narrow) << std::hex << unsigned(n.glyph);
+}
+
 }  // namespace
 }  // namespace tabulon::host

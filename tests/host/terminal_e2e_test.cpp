@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -37,6 +38,8 @@ struct Launch {
   std::vector<std::string> args;
   std::vector<std::string> env = {"TERM=xterm-256color", "COLORTERM=truecolor"};
   int columns = 100, rows = 30;
+  bool utf8 = true;     // the terminal decodes UTF-8 (else each byte is a character, as Latin-1)
+  bool answers = true;  // the terminal answers queries (the cursor position), as a terminal does
 };
 
 // A pseudo-terminal with a program in it and libvterm as the terminal.
@@ -54,7 +57,8 @@ class PtyTerminal {
   void Start(const Launch& launch, const std::string& directory) {
     columns_ = launch.columns, rows_ = launch.rows;
     vt_ = vterm_new(rows_, columns_);
-    vterm_set_utf8(vt_, 1);
+    vterm_set_utf8(vt_, launch.utf8 ? 1 : 0);
+    if (launch.answers) vterm_output_set_callback(vt_, &PtyTerminal::OnAnswer, this);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.settermprop = &PtyTerminal::OnProperty;
     callbacks_.bell = &PtyTerminal::OnBell;
@@ -203,6 +207,12 @@ class PtyTerminal {
     return 1;
   }
 
+  // What the terminal says back (a cursor report) goes to the program.
+  static void OnAnswer(const char* bytes, std::size_t length, void* user) {
+    const int master = static_cast<PtyTerminal*>(user)->master_;
+    if (master >= 0 && ::write(master, bytes, length) < 0) ADD_FAILURE() << "the answer was not sent";
+  }
+
   static int OnBell(void* user) {
     ++static_cast<PtyTerminal*>(user)->bells;
     return 1;
@@ -333,6 +343,57 @@ TEST_F(TerminalEndToEndTest, ShowsVideoMemoryIn256Colors) {
     const std::vector<std::uint8_t> page = Dump(terminal);
     terminal.Pump(100);
     ExpectScreenIs(terminal, page, 0, 0, ColorMode::kXterm256, 41, 13);
+    terminal.Send("q");
+    EXPECT_EQ(terminal.WaitExit(), 0);
+  }
+}
+
+bool HasByteAbove7F(const std::string& bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// In a locale that is not UTF-8 the terminal is asked whether it decodes
+// UTF-8; one that does gets UTF-8, one that draws each byte of it as a
+// character (Latin-1) or does not answer gets ASCII with its line-drawing
+// set. A UTF-8 locale needs no question, and --charset overrides both.
+TEST_F(TerminalEndToEndTest, TheCharsetIsTheLocalesOrTheTerminalsAnswer) {
+  struct Case {
+    const char* name;
+    const char* locale;
+    std::vector<std::string> args;
+    bool utf8_terminal, answers;
+    bool asked, utf8_sent;
+    const char* glyphs;  // row 3 from column 11: FAh FBh FDh FEh as the terminal shows them
+  };
+  const Case cases[] = {
+      // name                     locale             args                   utf8   answers asked  utf8 out
+      {"C, a UTF-8 terminal", "LC_ALL=C", {}, true, true, true, true, "\u2022\u2715\u221A\u00B2"},
+      {"C, a Latin-1 terminal", "LC_ALL=C", {}, false, true, true, false, "\u00B7xv2"},
+      {"C, no answer", "LC_ALL=C", {}, true, false, true, false, "\u00B7xv2"},
+      {"UTF-8 locale", "LC_ALL=C.UTF-8", {}, true, false, false, true, "\u2022\u2715\u221A\u00B2"},
+      {"--charset ascii", "LC_ALL=C.UTF-8", {"--charset", "ascii"}, true, true, false, false, "\u00B7xv2"},
+      {"--charset utf-8", "LC_ALL=C", {"--charset", "utf-8"}, true, false, false, true, "\u2022\u2715\u221A\u00B2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal terminal;
+    Launch launch;
+    launch.env.push_back(c.locale);
+    launch.args = c.args;
+    launch.utf8 = c.utf8_terminal;
+    launch.answers = c.answers;
+    StartDrawn(terminal, launch);
+    ASSERT_TRUE(terminal.WaitForText(29, "")) << "rows 10-25: every code";
+    terminal.Pump(200);
+    // The question: a two-byte character at the start of a line, where is the cursor?
+    const std::string question = "\r\xC3\xA9\x1b[6n";
+    std::string sent = terminal.Output();
+    const std::size_t asked_at = sent.find(question);
+    EXPECT_EQ(asked_at != std::string::npos, c.asked);
+    if (asked_at != std::string::npos) sent.erase(asked_at, question.size());
+    EXPECT_EQ(HasByteAbove7F(sent), c.utf8_sent);
+    EXPECT_EQ(terminal.Row(3).substr(10), c.glyphs);
+    EXPECT_EQ(terminal.Row(2).find("Terminal test"), 10u) << "every glyph one cell: " << terminal.Row(2);
     terminal.Send("q");
     EXPECT_EQ(terminal.WaitExit(), 0);
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/core/cp437.h"
+#include "host/core/screen_glyphs.h"
 #include "host/terminal/terminal_screen.h"
 #include "host/terminal/terminal_session.h"
 
@@ -53,6 +54,7 @@ TEST(TerminalOutputTest, SetupAndTeardownBytes) {
   EXPECT_EQ(SessionSetupBytes(), setup);
   const std::string teardown =
       "\x1b[0m"      // the terminal's own colours
+      "\x1b(B"       // ASCII, should a frame have been broken off in the line-drawing set
       "\x1b[?2004l"  // pastes unbracketed again
       "\x1b[?1006l"  // the mouse modes off, in the reverse order
       "\x1b[?1003l"
@@ -64,7 +66,7 @@ TEST(TerminalOutputTest, SetupAndTeardownBytes) {
   EXPECT_EQ(SessionTeardownBytes(false), teardown);
   // After the program has shown its cursor, the terminal's own shape returns.
   EXPECT_EQ(SessionTeardownBytes(true),
-            "\x1b[0m\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?7h"
+            "\x1b[0m\x1b(B\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?7h"
             "\x1b[0 q"     // DECSCUSR 0: the default cursor shape
             "\x1b[?25h\x1b[?1049l");
 }
@@ -94,6 +96,21 @@ TEST(TerminalOutputTest, AChangeSendsOnlyItsCellsWithTheShortestMoves) {
             "\x1b[31G" "D"
             "\x1b[8H" "E"
             "\x1b[48;2;0;170;170m" " ");
+}
+
+// A terminal without UTF-8 gets one byte a cell: the line-drawing set
+// chosen around its glyphs, and ASCII again at the frame's end.
+TEST(TerminalOutputTest, ANarrowedFrameIsAsciiWithTheLineDrawingSetAroundItsLines) {
+  ScreenImage image = Filled(U' ', kWhite, kBlack);
+  RendererState state = Showing(image);
+  state.charset = TerminalCharset::kAscii;
+  const char32_t kHorizontal = kLineDrawing | U'q';
+  for (int c : {9, 10, 12}) image.cells[3][c].glyph = kHorizontal;
+  image.cells[3][11].glyph = U'A';
+  image.cells[5][0].glyph = U'\u00E9';  // not narrowed: never sent as it is
+  EXPECT_EQ(Frame(state, image), "\x1b[4;10H\x1b(0qq\x1b(BA\x1b(0q\x1b[6H\x1b(B?");
+  image.cells[3][12].glyph = U'B';
+  EXPECT_EQ(Frame(state, image), "\x1b[4;13HB") << "the line's neighbours are not sent again";
 }
 
 TEST(TerminalOutputTest, TheScreenIsCentredInALargerTerminal) {

@@ -25,7 +25,7 @@ namespace {
 // the pointer moves; a move (to another cell) is sent once the screen has
 // come and the output has gone quiet, so every screen is presented and
 // followed by the next, however busy the machine.
-std::string RunUnderPty(const char* colors, int& status) {
+std::string RunUnderPty(const char* colors, const char* charset, int& status) {
   struct winsize size {};
   size.ws_col = 80;
   size.ws_row = 25;
@@ -38,7 +38,9 @@ std::string RunUnderPty(const char* colors, int& status) {
   }
   if (child == 0) {
     ::setenv("TERM", "xterm-256color", 1);
-    ::execl(CONTROL_BYTES_PROGRAM, CONTROL_BYTES_PROGRAM, "--colors", colors, static_cast<char*>(nullptr));
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::execl(CONTROL_BYTES_PROGRAM, CONTROL_BYTES_PROGRAM, "--colors", colors, "--charset", charset,
+            static_cast<char*>(nullptr));
     ::_exit(127);
   }
   std::string output;
@@ -78,15 +80,20 @@ std::string RunUnderPty(const char* colors, int& status) {
   return output;
 }
 
-// "" when every byte is printable UTF-8 or part of a CSI sequence
-// (ESC [, parameter bytes, intermediate bytes, a final byte the renderer
-// and the session use), or with `line_ends` a CR LF pair; else what broke
-// the rule and where.
-std::string FirstForeignByte(const std::string& bytes, bool line_ends = false) {
+// "" when every byte is printable UTF-8 (with `ascii`, printable ASCII) or
+// part of a CSI sequence (ESC [, parameter bytes, intermediate bytes, a
+// final byte the renderer and the session use) or of a choice of ASCII or
+// the line-drawing set (ESC ( B, ESC ( 0), or with `line_ends` a CR LF pair;
+// else what broke the rule and where.
+std::string FirstForeignByte(const std::string& bytes, bool line_ends = false, bool ascii = false) {
   const std::string finals = "HGmJKhlq";
   for (std::size_t i = 0; i < bytes.size();) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     const std::string at = " at byte " + std::to_string(i);
+    if (bytes.compare(i, 3, "\x1b(B") == 0 || bytes.compare(i, 3, "\x1b(0") == 0) {
+      i += 3;
+      continue;
+    }
     if (b == 0x1B) {
       if (i + 1 >= bytes.size() || bytes[i + 1] != '[') return "an escape that is no CSI" + at;
       std::size_t j = i + 2;
@@ -105,6 +112,7 @@ std::string FirstForeignByte(const std::string& bytes, bool line_ends = false) {
       ++i;
       continue;
     }
+    if (ascii) return "a byte outside ASCII" + at;
     const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
     if (b < 0xC2 || b > 0xF4 || i + length > bytes.size()) return "no UTF-8 lead byte" + at;
     char32_t cp = b & (0x7F >> (length + 1));
@@ -120,11 +128,17 @@ std::string FirstForeignByte(const std::string& bytes, bool line_ends = false) {
   return "";
 }
 
+// And to a terminal that does not decode UTF-8, as ASCII only.
 TEST(ControlBytes, EveryCodeInEveryAttributeReachesTheTerminalAsTextAndCsiOnly) {
-  for (const char* colors : {"truecolor", "256"}) {
-    SCOPED_TRACE(colors);
+  struct Run {
+    const char* colors;
+    const char* charset;
+  };
+  for (const Run run : {Run{"truecolor", "utf-8"}, Run{"256", "utf-8"}, Run{"truecolor", "ascii"}}) {
+    SCOPED_TRACE(std::string(run.colors) + " " + run.charset);
+    const bool ascii = std::string(run.charset) == "ascii";
     int status = -1;
-    const std::string output = RunUnderPty(colors, status);
+    const std::string output = RunUnderPty(run.colors, run.charset, status);
     EXPECT_EQ(status, 0);
     // After the session's teardown the host leaves the screen's rows on
     // the normal screen as plain lines (this program sets no mode at its
@@ -135,7 +149,10 @@ TEST(ControlBytes, EveryCodeInEveryAttributeReachesTheTerminalAsTextAndCsiOnly) 
     // Every screen reached the terminal: 33 screens, with blinking on and
     // off, of 2000 characters (a byte each at the least).
     EXPECT_GT(teardown, 2u * 33u * 2000u) << "not every screen was presented";
-    EXPECT_EQ(FirstForeignByte(output.substr(0, teardown)), "");
+    EXPECT_EQ(FirstForeignByte(output.substr(0, teardown), false, ascii), "");
+    if (ascii) {
+      EXPECT_NE(output.find("\x1b(0"), std::string::npos) << "the lines from the line-drawing set";
+    }
     const std::string rows = output.substr(teardown + 8);
     EXPECT_GE(rows.size(), 25u * 80u);
     EXPECT_EQ(FirstForeignByte(rows, true), "");
@@ -145,6 +162,8 @@ TEST(ControlBytes, EveryCodeInEveryAttributeReachesTheTerminalAsTextAndCsiOnly) 
 TEST(ControlBytes, TheCheckFindsWhatIsForeign) {
   EXPECT_EQ(FirstForeignByte("ab\x1b[1;2H\xe2\x94\x80\x1b[?25l\x1b[38;2;1;2;3m"), "");
   EXPECT_NE(FirstForeignByte("a\r\nb"), "");
+  EXPECT_EQ(FirstForeignByte("\x1b(0q\x1b(B", false, true), "");
+  EXPECT_NE(FirstForeignByte("\xe2\x94\x80", false, true), "") << "UTF-8 where only ASCII may go";
   EXPECT_EQ(FirstForeignByte("a\r\nb", true), "");
   for (const char* foreign : {"\x07", "\x1b]0;title\x07", "\xc2\x9b", "\x1b[5n", "\xe2\x94", "\x7f", "\xc0\x80"}) {
     EXPECT_NE(FirstForeignByte(std::string("ok") + foreign), "") << foreign;

@@ -44,7 +44,7 @@ void BM_WriteText80(benchmark::State& state) {
   StartMachine();
   const std::string line(80, 'x');
   for (auto _ : state) {
-    SetWindowBounds(1, 1, 80, 25);
+    SetWholeScreenWindow();
     WriteText(line);
     benchmark::ClobberMemory();
   }

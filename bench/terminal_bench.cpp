@@ -71,9 +71,9 @@ constexpr int kPatternLength = sizeof(kPattern) / sizeof(kPattern[0]);
 // Finds `label` in video memory; `offset` is the key's column within it.
 bool FindKey(const std::string& label, int offset, int key) {
   const std::uint8_t* page = platform::ColorTextPage();
-  for (int row = 1; row <= 25; ++row) {
+  for (int row = 1; row <= platform::kScreenRows; ++row) {
     std::string text;
-    for (int column = 1; column <= 80; ++column) text += static_cast<char>(page[((row - 1) * 80 + column - 1) * 2]);
+    for (int column = 1; column <= platform::kScreenColumns; ++column) text += static_cast<char>(page[platform::TextCellOffset(column, row)]);
     const std::size_t at = text.find(label);
     if (at == std::string::npos) continue;
     run.key_row[key] = row;

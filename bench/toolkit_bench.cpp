@@ -91,7 +91,7 @@ void BM_RedrawMovedWindow(benchmark::State& state) {
   WidgetRecord& window = Window(1);
   for (int c = window.x; c <= window.x + window.width; ++c)
     for (int r = window.y; r <= window.y + window.height; ++r)
-      Windows().DragImage[(c - 1) * 25 + (r - 1)] = LoadCell(c, r);
+      Windows().DragImage[(c - 1) * platform::kScreenRows + (r - 1)] = LoadCell(c, r);
   for (auto _ : state) {
     Windows().OldX = window.x;
     Windows().OldY = window.y;

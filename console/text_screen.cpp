@@ -32,10 +32,6 @@ bool OnPage(int column, int row) {
   return column >= 1 && column <= platform::kScreenColumns && row >= 1 && row <= platform::kScreenRows;
 }
 
-std::size_t CellOffset(int column, int row) {
-  return static_cast<std::size_t>(((row - 1) * platform::kScreenColumns + (column - 1)) * 2);
-}
-
 // Runs after each character stored, never before the first: the first
 // character of a write lands at the position as it stands, even outside the
 // window; the following ones fold back into it.
@@ -63,14 +59,14 @@ TextScreenState& TextScreen() { return text_screen; }
 
 void StoreCell(int column, int row, std::uint16_t cell) {
   if (!OnPage(column, row)) return;
-  std::uint8_t* page = platform::ColorTextPage() + CellOffset(column, row);
+  std::uint8_t* page = platform::ColorTextPage() + platform::TextCellOffset(column, row);
   page[0] = platform::Low(cell);
   page[1] = platform::High(cell);
 }
 
 std::uint16_t LoadCell(int column, int row) {
   if (!OnPage(column, row)) return 0;
-  const std::uint8_t* page = platform::ColorTextPage() + CellOffset(column, row);
+  const std::uint8_t* page = platform::ColorTextPage() + platform::TextCellOffset(column, row);
   return platform::Word(page[1], page[0]);
 }
 
@@ -78,6 +74,8 @@ void SetWindowBounds(std::uint8_t left, std::uint8_t top, std::uint8_t right, st
   text_screen.window = OutputWindow{left, top, right, bottom};
   text_screen.position = WritePosition{left, top};
 }
+
+void SetWholeScreenWindow() { SetWindowBounds(1, 1, platform::kScreenColumns, platform::kScreenRows); }
 
 void GotoXY(std::uint8_t x, std::uint8_t y) {
   WritePosition& p = text_screen.position;

@@ -10,12 +10,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/memory.h"
 #include "platform/pstring.h"
 
 namespace tabulon {
 
 struct OutputWindow {
-  std::uint8_t Left = 1, Top = 1, Right = 80, Bottom = 25;
+  std::uint8_t Left = 1, Top = 1, Right = platform::kScreenColumns, Bottom = platform::kScreenRows;
 };
 struct WritePosition {
   std::uint8_t Column = 1, Row = 1;
@@ -37,6 +38,8 @@ void StoreCell(int column, int row, std::uint16_t cell);
 std::uint16_t LoadCell(int column, int row);
 
 void SetWindowBounds(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
+// SetWindowBounds of the whole screen, 1, 1 to 80, 25.
+void SetWholeScreenWindow();
 void GotoXY(std::uint8_t x, std::uint8_t y);
 std::uint8_t CurrentRow();
 void WriteText(std::string_view text);  // at most 255 characters are written

@@ -17,9 +17,10 @@ inline constexpr std::uint32_t kMemoryBytes = 0x100000;
 inline constexpr std::uint16_t kBiosDataSegment = 0x0040;
 inline constexpr std::uint16_t kColorTextSegment = 0xB800;
 inline constexpr std::uint16_t kMonoTextSegment = 0xB000;
-inline constexpr std::size_t kTextPageBytes = 4000;  // 80 x 25 cells of 2 bytes
+// The text screen every part of the system draws and shows: 80 x 25 cells.
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
+inline constexpr std::size_t kTextPageBytes = kScreenColumns * kScreenRows * 2;  // 4000: a character and an attribute a cell
 
 // Offsets in the BIOS data area (segment 0040h).
 inline constexpr std::uint16_t kBdaKeyboardFlags = 0x17;   // held and toggle key bits
@@ -68,6 +69,12 @@ void CopyToMemory(std::uint16_t segment, std::uint16_t offset, const void* sourc
 
 // All of memory back to zero (ResetMachine then sets up what DOS leaves).
 void ResetMemory();
+
+// Pre: 1 <= column <= 80, 1 <= row <= 25. Where the cell lies in a text
+// page: its character at this offset, its attribute at the next.
+inline constexpr std::size_t TextCellOffset(int column, int row) {
+  return (static_cast<std::size_t>(row - 1) * kScreenColumns + static_cast<std::size_t>(column - 1)) * 2;
+}
 
 // The 4000-byte text page at segment:0000 (B800h or B000h).
 inline std::uint8_t* TextPage(std::uint16_t segment) { return MemoryBytes() + Linear(segment, 0); }

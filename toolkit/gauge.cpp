@@ -1,5 +1,6 @@
 #include "toolkit/gauge.h"
 
+#include "platform/memory.h"
 #include "real48/real48.h"
 #include "console/mouse.h"
 #include "console/text_screen.h"
@@ -9,7 +10,7 @@
 namespace tabulon {
 namespace {
 
-inline constexpr int kMaxWidth = 80 - 2;  // the bar and its two step cells on one row
+inline constexpr int kMaxWidth = platform::kScreenColumns - 2;  // the bar and its two step cells on one row
 
 // Trunc(value / maximum * width) in Real48, division first. A failed
 // division (a maximum of 0 written into the record) fills nothing; a value

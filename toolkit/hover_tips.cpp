@@ -4,6 +4,7 @@
 
 #include "console/mouse.h"
 #include "console/text_screen.h"
+#include "platform/memory.h"
 #include "toolkit/colors.h"
 #include "toolkit/overlay.h"
 
@@ -124,14 +125,14 @@ void DrawHoverTip(WidgetKind kind, std::uint8_t number) {
   int first = column;
   SelectColors(Colors().TipText);
   // A hint of 76 characters or more starts at column 1; the text screen cuts the rest.
-  if (first + length + 4 > 80) first = std::max(1, 76 - length);
-  if (row > 25) row = 25;
+  if (first + length + 4 > platform::kScreenColumns) first = std::max(1, platform::kScreenColumns - 4 - length);
+  if (row > platform::kScreenRows) row = platform::kScreenRows;
   SetWindowBounds(Bound(first), Bound(row), Bound(first + length + 4), Bound(row));
   ClearWindow();
   SetWindowBounds(Bound(first + 1), Bound(row), Bound(first + length + 4), Bound(row));
   GotoXY(2, 1);
   WriteText(hint);
-  SetWindowBounds(1, 1, 80, 25);
+  SetWholeScreenWindow();
   MouseShow();
 }
 

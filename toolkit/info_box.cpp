@@ -19,7 +19,7 @@ void DrawInfoBox(std::uint8_t number) {
   InfoBoxRecord& box = InfoBox(number);
   SelectColors(Colors().InfoBody);
   DrawTextBox(box.x, box.y, box.width, box.line_count, box.lines, kInfoLineSlots);
-  SetWindowBounds(1, 1, 80, 25);
+  SetWholeScreenWindow();
 }
 
 void ShowInfoBox(std::uint8_t number) {

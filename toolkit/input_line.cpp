@@ -8,6 +8,7 @@
 #include "console/text_screen.h"
 #include "console/video_setup.h"
 #include "platform/keyboard.h"
+#include "platform/memory.h"
 #include "toolkit/colors.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/registry.h"
@@ -15,7 +16,7 @@
 namespace tabulon {
 namespace {
 
-inline constexpr int kMaxWidth = 80;
+inline constexpr int kMaxWidth = platform::kScreenColumns;
 inline constexpr std::uint8_t kClipboardMenu = 0;
 
 struct Editor {

@@ -4,14 +4,15 @@
 
 #include "console/mouse.h"
 #include "console/text_screen.h"
+#include "platform/memory.h"
 #include "toolkit/colors.h"
 #include "toolkit/registry.h"
 
 namespace tabulon {
 namespace {
 
-inline constexpr int kMaxWidth = 79;  // columns x to x + 79: the whole screen row
-inline constexpr int kMaxHeight = 25;
+inline constexpr int kMaxWidth = platform::kScreenColumns - 1;  // columns x to x + 79: the whole screen row
+inline constexpr int kMaxHeight = platform::kScreenRows;
 
 // The bar covers columns x to x + w: the item, then blanks up to the width.
 // Its window ends one row below the box, as it always has; a bar is drawn
@@ -61,7 +62,7 @@ void DrawListBox(std::uint8_t number) {
     WriteText(ListItem(list, k));
   }
   DrawSelectionBar(list);
-  SetWindowBounds(1, 1, 80, 25);
+  SetWholeScreenWindow();
   ListChoice(number) = Byte(list.selected);
   MouseShow();
 }

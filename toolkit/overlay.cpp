@@ -5,6 +5,7 @@
 #include "console/mouse.h"
 #include "console/screen_stack.h"
 #include "console/text_screen.h"
+#include "platform/memory.h"
 
 namespace tabulon {
 
@@ -30,8 +31,8 @@ void CloseOverlay() {
 }
 
 void DrawTextBox(std::uint8_t& x, std::uint8_t& y, int width, int count, const Text80* lines, int slots) {
-  if (x + width + 4 > 80) x = Byte(std::max(1, 76 - width));
-  if (y + count + 1 > 25) y = Byte(std::max(1, 24 - count));
+  if (x + width + 4 > platform::kScreenColumns) x = Byte(std::max(1, platform::kScreenColumns - 4 - width));
+  if (y + count + 1 > platform::kScreenRows) y = Byte(std::max(1, platform::kScreenRows - 1 - count));
   SetWindowBounds(Bound(x), Bound(y), Bound(x + width + 4), Bound(y + count + 1));
   ClearWindow();
   SetWindowBounds(Bound(x + 1), Bound(y + 1), Bound(x + width + 4), Bound(y + count + 1));

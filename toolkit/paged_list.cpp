@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/memory.h"
 #include "real48/real48.h"
 #include "console/mouse.h"
 #include "console/text_screen.h"
@@ -12,8 +13,8 @@
 namespace tabulon {
 namespace {
 
-inline constexpr int kMaxWidth = 79;  // columns x to x + 79: the whole screen row
-inline constexpr int kMaxHeight = 25;
+inline constexpr int kMaxWidth = platform::kScreenColumns - 1;  // columns x to x + 79: the whole screen row
+inline constexpr int kMaxHeight = platform::kScreenRows;
 inline constexpr int kPagesPerLayer = 5;
 
 // Line numbers are computed in 64 bits: a record a program filled with a
@@ -165,7 +166,7 @@ void DrawPagedList(std::uint8_t number) {
   DrawLines(number, list);
   CorrectSelectedRow(list);
   DrawSelectedLine(number, list);
-  SetWindowBounds(1, 1, 80, 25);
+  SetWholeScreenWindow();
   DrawPositionBar(list);
   MouseShow();
 }

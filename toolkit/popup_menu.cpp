@@ -75,7 +75,7 @@ void DrawPopupMenu(std::uint8_t number) {
   SelectColors(Colors().MenuBody);
   DrawTextBox(menu.x, menu.y, menu.width, menu.item_count, menu.items, kMenuItemSlots);
   if (menu.highlight != 0) DrawHighlight(menu);
-  SetWindowBounds(1, 1, 80, 25);
+  SetWholeScreenWindow();
   MenuChoice(number) = Byte(menu.highlight);
 }
 

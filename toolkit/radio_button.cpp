@@ -2,13 +2,14 @@
 
 #include "console/mouse.h"
 #include "console/text_screen.h"
+#include "platform/memory.h"
 #include "toolkit/colors.h"
 #include "toolkit/registry.h"
 
 namespace tabulon {
 namespace {
 
-inline constexpr int kMaxLabel = 80 - 4;
+inline constexpr int kMaxLabel = platform::kScreenColumns - 4;
 
 void WriteMark(const WidgetRecord& button, std::uint8_t mark) {
   GotoXY(Byte(button.x + 1), button.y);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "platform/pstring.h"
+#include "platform/memory.h"
 #include "platform/runtime.h"
 
 namespace tabulon {
@@ -26,7 +27,7 @@ inline constexpr int kPagedListSlots = 5;
 inline constexpr int kMenuItemSlots = 25;
 inline constexpr int kInfoLineSlots = 25;
 inline constexpr int kListItemSlots = 25;
-inline constexpr int kScreenCells = 80 * 25;
+inline constexpr int kScreenCells = platform::kScreenColumns * platform::kScreenRows;
 
 // Radio buttons, check boxes, push buttons and windows. What width, height
 // and state mean depends on the kind.

@@ -5,6 +5,7 @@
 #include "console/mouse.h"
 #include "console/screen_stack.h"
 #include "console/text_screen.h"
+#include "platform/memory.h"
 #include "toolkit/colors.h"
 
 namespace tabulon {
@@ -12,16 +13,16 @@ namespace {
 
 WindowState window_state;
 
-constexpr int kColumns = 80;
-constexpr int kRows = 25;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 constexpr std::uint8_t kFixedWindow = 2;
 
 // Element of a column-by-column 80 x 25 buffer; null off the page, so that
 // a window larger than the screen never reaches past the buffer.
 template <class Cell>
 Cell* CellAt(Cell* cells, int column, int row) {
-  if (column < 1 || column > kColumns || row < 1 || row > kRows) return nullptr;
-  return &cells[(column - 1) * kRows + (row - 1)];
+  if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return nullptr;
+  return &cells[(column - 1) * kScreenRows + (row - 1)];
 }
 
 void CaptureDragImage(const WidgetRecord& window) {
@@ -78,8 +79,8 @@ void FollowPointer(std::uint8_t number, WidgetRecord& window) {
   if (column == prior_column && row == prior_row) return;
   int x = Byte(column - window_state.GrabOffset);
   int y = row;
-  if (y + window.height > kRows) y = std::max(1, kRows - window.height);
-  if (x + window.width > kColumns) x = std::max(1, kColumns - window.width);
+  if (y + window.height > kScreenRows) y = std::max(1, kScreenRows - window.height);
+  if (x + window.width > kScreenColumns) x = std::max(1, kScreenColumns - window.width);
   if (column <= window_state.GrabOffset) x = 1;
   if (y == 0) y = 1;
   window.x = Byte(x);
@@ -118,8 +119,8 @@ void CreateWindow(std::uint8_t x, std::uint8_t y, std::uint8_t width, std::uint8
   window.state = state;
   window.text = kept;
   PushScreen();
-  for (int c = 1; c <= kColumns; ++c) {
-    for (int r = 1; r <= kRows; ++r) *CellAt(snapshot->cells, c, r) = LoadCell(c, r);
+  for (int c = 1; c <= kScreenColumns; ++c) {
+    for (int r = 1; r <= kScreenRows; ++r) *CellAt(snapshot->cells, c, r) = LoadCell(c, r);
   }
   SelectColors(Colors().WindowBody);
   SetWindowBounds(x, Bound(y + 1), Bound(x + width), Bound(y + height));
@@ -128,7 +129,7 @@ void CreateWindow(std::uint8_t x, std::uint8_t y, std::uint8_t width, std::uint8
   SetWindowBounds(x, y, Bound(x + width), y);
   ClearWindow();
   WriteText(window.text);
-  SetWindowBounds(1, 1, 80, 25);
+  SetWholeScreenWindow();
 }
 
 void DragWindow() {

@@ -9,6 +9,7 @@
 #include "console/text_screen.h"
 #include "console/video_setup.h"
 #include "platform/input.h"
+#include "platform/memory.h"
 #include "platform/runtime.h"
 #include "swapstore/swap_store.h"
 #include "toolkit/toolkit.h"
@@ -20,7 +21,8 @@ CalculatorState calculator_state;
 
 constexpr std::uint8_t kVideoBios = 0x10;
 constexpr std::uint16_t kScrollWholeScreen = 0x0600;  // AH = 06h scroll up, AL = 0 blank all
-constexpr std::uint16_t kLowerRightCorner = platform::Word(24, 79);  // DH row, DL column, 0-based
+constexpr std::uint16_t kLowerRightCorner =  // DH row, DL column, 0-based
+    platform::Word(platform::kScreenRows - 1, platform::kScreenColumns - 1);
 constexpr std::uint16_t kSetCursor = 0x0200;          // AH = 02h, page in BH, DH row, DL column
 constexpr std::uint8_t kLabelForeground = 16;  // black on bright white: F0h
 constexpr std::uint8_t kLabelBackground = 7;

@@ -16,10 +16,10 @@ using platform::kScreenRows;
 
 // Cell bytes: character at the even offset, attribute at the odd one.
 std::uint8_t CharacterAt(int row, int column) {
-  return platform::ColorTextPage()[((row - 1) * kScreenColumns + (column - 1)) * 2];
+  return platform::ColorTextPage()[platform::TextCellOffset(column, row)];
 }
 std::uint8_t AttributeAt(int row, int column) {
-  return platform::ColorTextPage()[((row - 1) * kScreenColumns + (column - 1)) * 2 + 1];
+  return platform::ColorTextPage()[platform::TextCellOffset(column, row) + 1];
 }
 
 bool ValidRow(int row) { return row >= 1 && row <= kScreenRows; }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/memory.h"
+
 namespace tabulon::host {
 
 // Pre: 1 <= row <= 25. Columns first..last of the row as UTF-8, each cell
@@ -11,7 +13,7 @@ namespace tabulon::host {
 // (host/core/screen_glyphs.h: a redefined glyph as what it looks like), a
 // blank cell as a space; columns are clamped to 1-80 and an empty range
 // gives an empty text.
-std::string ScreenRowText(int row, int first_column = 1, int last_column = 80);
+std::string ScreenRowText(int row, int first_column = 1, int last_column = platform::kScreenColumns);
 
 // Pre: 1 <= row <= 25. The row's 80 cells as four hex digits each
 // (attribute, then character), separated by single blanks.

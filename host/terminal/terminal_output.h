@@ -20,11 +20,12 @@
 #include <string>
 
 #include "host/terminal/terminal_colors.h"
+#include "platform/memory.h"
 
 namespace tabulon::host {
 
-inline constexpr int kScreenColumns = 80;
-inline constexpr int kScreenRows = 25;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 
 struct TerminalCell {
   char32_t glyph = U' ';

@@ -14,6 +14,8 @@
 // size change and lets it follow the pointer at every frame.
 #pragma once
 
+#include "platform/memory.h"
+
 namespace tabulon::host {
 
 inline constexpr int kMinViewColumns = 40;
@@ -29,7 +31,7 @@ struct ViewAxis {
 // Until placed: an 80 x 25 terminal showing the whole screen.
 struct TerminalView {
   bool shows = true;  // false: too small for any view (the notice instead)
-  ViewAxis x{80, 80, 0}, y{25, 25, 0};
+  ViewAxis x{platform::kScreenColumns, platform::kScreenColumns, 0}, y{platform::kScreenRows, platform::kScreenRows, 0};
   int pointer_column = 0, pointer_row = 0;  // the pointer cell last followed; 0 for none yet
 };
 

@@ -4,6 +4,7 @@
 // behaviour kept on purpose around faults.
 #include <gtest/gtest.h>
 
+#include "platform/memory.h"
 #include "tests/calc_program/tabulon_run.h"
 
 namespace tabulon::testing {
@@ -154,8 +155,8 @@ TEST(Session, AfterARestartTheScreenIsCellForCellTheScreenAfterTheStart) {
   const TabulonRun run = RunTabulon({}, look + kMenuAt + kRestart + look);
   EXPECT_EQ(run.status, 0);
   const std::vector<CellDump> dumps = CellDumps(run.out, 4);
-  for (int r = 1; r <= 25; ++r) {
-    for (int c = 1; c <= 80; ++c) {
+  for (int r = 1; r <= platform::kScreenRows; ++r) {
+    for (int c = 1; c <= platform::kScreenColumns; ++c) {
       ASSERT_EQ(dumps[2].rows.at(r - 1).at(c - 1), dumps[0].rows.at(r - 1).at(c - 1)) << "built: " << c << "," << r;
       ASSERT_EQ(dumps[3].rows.at(r - 1).at(c - 1), dumps[1].rows.at(r - 1).at(c - 1)) << "dragged: " << c << "," << r;
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
 #include "tests/reliability/run_program.h"
 
 namespace tabulon::testing {
@@ -73,7 +74,7 @@ struct CellDump {
 // The dump of cells whose first row is line `first` of the output.
 inline CellDump ParseCells(const std::vector<std::string>& lines, std::size_t first) {
   CellDump dump;
-  for (std::size_t r = first; r < first + 25 && r < lines.size(); ++r) {
+  for (std::size_t r = first; r < first + platform::kScreenRows && r < lines.size(); ++r) {
     std::vector<std::uint16_t> row;
     std::istringstream in(lines[r]);
     for (std::string word; in >> word;) row.push_back(static_cast<std::uint16_t>(std::stoul(word, nullptr, 16)));

@@ -17,13 +17,13 @@ class ScreenStackTest : public ConsoleTest {
 
 // Marks the screen with one character in every cell.
 void Paint(std::uint8_t mark) {
-  for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column) StoreCell(column, row, static_cast<std::uint16_t>(0x0700 | mark));
+  for (int row = 1; row <= platform::kScreenRows; ++row)
+    for (int column = 1; column <= platform::kScreenColumns; ++column) StoreCell(column, row, static_cast<std::uint16_t>(0x0700 | mark));
 }
 
 bool ScreenIs(std::uint8_t mark) {
-  for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column)
+  for (int row = 1; row <= platform::kScreenRows; ++row)
+    for (int column = 1; column <= platform::kScreenColumns; ++column)
       if (LoadCell(column, row) != (0x0700 | mark)) return false;
   return true;
 }

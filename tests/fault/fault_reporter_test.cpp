@@ -51,9 +51,9 @@ void StartProgram() {
   InstallFaultReporter();
   SetForeground(14);
   SetBackground(1);
-  for (std::uint8_t row = 1; row <= 25; ++row) {
+  for (std::uint8_t row = 1; row <= platform::kScreenRows; ++row) {
     GotoXY(1, row);
-    WriteRepeated('X', 80);
+    WriteRepeated('X', platform::kScreenColumns);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "host/core/script.h"
 #include "platform/input.h"
 #include "platform/machine.h"
+#include "platform/memory.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace tabulon::fuzz {
@@ -16,7 +17,7 @@ namespace {
 using host::ScriptCommand;
 using host::ScriptVerb;
 
-bool IsCell(int column, int row) { return column >= 1 && column <= 80 && row >= 1 && row <= 25; }
+bool IsCell(int column, int row) { return column >= 1 && column <= platform::kScreenColumns && row >= 1 && row <= platform::kScreenRows; }
 
 void CheckCommand(const ScriptCommand& c, std::string_view line) {
   const std::string where = " for '" + std::string(line) + "'";

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/memory.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/reliability/session.h"
 
@@ -62,7 +63,7 @@ inline void DecodeNext() {
   FuzzEvents& e = Events();
   const std::uint8_t op = e.data[e.at], a = e.data[e.at + 1], b = e.data[e.at + 2];
   e.at += 3;
-  const int column = a % 80 + 1, row = b % 25 + 1;
+  const int column = a % platform::kScreenColumns + 1, row = b % platform::kScreenRows + 1;
   switch (op % 8) {
     case 3: e.queued.push_back(reliability::Press(ButtonOf(a))); break;
     case 4: e.queued.push_back(reliability::Release(ButtonOf(a))); break;

@@ -25,6 +25,7 @@
 #include "console/mouse.h"
 #include "console/video_setup.h"
 #include "platform/input.h"
+#include "platform/memory.h"
 #include "platform/runtime.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/session_events.h"
@@ -154,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const WidgetSpec w{data[at], data[at + 1], data[at + 2], data[at + 3],
                        data[at + 4], data[at + 5], data[at + 6], data[at + 7]};
     specs.push_back(w);
-    cells.push_back({1 + Place(w.x) % 80, 1 + Place(w.y) % 25});
+    cells.push_back({1 + Place(w.x) % platform::kScreenColumns, 1 + Place(w.y) % platform::kScreenRows});
   }
   cells.push_back({40, 13});
   UseFuzzEvents(data + at, size - at, cells.data(), cells.size());

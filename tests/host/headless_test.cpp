@@ -50,8 +50,8 @@ ProbeState probe;
 
 void Put(int row, int column, const std::string& text) {
   for (char c : text) {
-    if (column > 80) break;
-    std::uint8_t* cell = platform::ColorTextPage() + ((row - 1) * 80 + (column++ - 1)) * 2;
+    if (column > platform::kScreenColumns) break;
+    std::uint8_t* cell = platform::ColorTextPage() + platform::TextCellOffset(column++, row);
     cell[0] = static_cast<std::uint8_t>(c);
     cell[1] = 0x07;
   }

@@ -61,7 +61,7 @@ class ScreenTextTest : public testing::Test {
  protected:
   void SetUp() override { platform::ResetMachine(); }
   static void Put(int row, int column, std::uint8_t ch, std::uint8_t attribute = 0x07) {
-    std::uint8_t* cell = platform::ColorTextPage() + ((row - 1) * 80 + (column - 1)) * 2;
+    std::uint8_t* cell = platform::ColorTextPage() + platform::TextCellOffset(column, row);
     cell[0] = ch;
     cell[1] = attribute;
   }

@@ -26,6 +26,7 @@
 #include "host/core/cp437.h"
 #include "host/terminal/terminal_colors.h"
 #include "host/core/screen_glyphs.h"
+#include "platform/memory.h"
 #include "platform/video.h"
 
 namespace tabulon::host {
@@ -258,8 +259,8 @@ class TerminalEndToEndTest : public ::testing::Test {
     terminal.Send("d");
     EXPECT_TRUE(terminal.WaitFor([&] { return Exists("screen.bin"); }));
     std::ifstream file(directory_ + "/screen.bin", std::ios::binary);
-    std::vector<std::uint8_t> page(4000);
-    file.read(reinterpret_cast<char*>(page.data()), 4000);
+    std::vector<std::uint8_t> page(platform::kTextPageBytes);
+    file.read(reinterpret_cast<char*>(page.data()), platform::kTextPageBytes);
     return page;
   }
 
@@ -288,10 +289,10 @@ void ExpectScreenIs(const PtyTerminal& terminal, const std::vector<std::uint8_t>
   std::copy(platform::kDefaultPalette, platform::kDefaultPalette + 16, palette);
   palette[1] = 0x26;
   int mismatches = 0;
-  for (int r = 0; r < 25; ++r) {
-    for (int c = 0; c < 80; ++c) {
-      const std::uint8_t code = page[(r * 80 + c) * 2];
-      std::uint8_t attribute = page[(r * 80 + c) * 2 + 1];
+  for (int r = 0; r < platform::kScreenRows; ++r) {
+    for (int c = 0; c < platform::kScreenColumns; ++c) {
+      const std::uint8_t code = page[platform::TextCellOffset(c + 1, r + 1)];
+      std::uint8_t attribute = page[platform::TextCellOffset(c + 1, r + 1) + 1];
       if (c + 1 == pointer_column && r + 1 == pointer_row) attribute ^= 0x77;
       char32_t glyph = Cp437ToUnicode(code);
       if (code == 0xFA) glyph = U'\u2022';

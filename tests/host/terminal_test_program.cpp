@@ -53,8 +53,8 @@ RegisterRecord Call(std::uint8_t number, std::uint16_t ax, std::uint16_t bx = 0,
 
 void Put(int column, int row, const std::string& text, std::uint8_t attribute) {
   std::uint8_t* page = platform::ColorTextPage();
-  for (std::size_t i = 0; i < text.size() && column + i <= 80; ++i) {
-    std::uint8_t* cell = page + ((row - 1) * 80 + column - 1 + i) * 2;
+  for (std::size_t i = 0; i < text.size() && column + i <= tabulon::platform::kScreenColumns; ++i) {
+    std::uint8_t* cell = page + tabulon::platform::TextCellOffset(column + static_cast<int>(i), row);
     cell[0] = static_cast<std::uint8_t>(text[i]);
     cell[1] = attribute;
   }
@@ -77,9 +77,9 @@ void DrawScreen() {
   Put(1, 1, "Terminal test", 0x1F);
   Put(1, 2, "\xFA\xFB\xFD\xFE", 0x07);
   Put(1, 3, "B", 0x9E);
-  for (int row = 10; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column) {
-      const int code = ((row - 10) * 80 + column - 1) & 0xFF;
+  for (int row = 10; row <= tabulon::platform::kScreenRows; ++row)
+    for (int column = 1; column <= tabulon::platform::kScreenColumns; ++column) {
+      const int code = ((row - 10) * tabulon::platform::kScreenColumns + column - 1) & 0xFF;
       Put(column, row, std::string(1, static_cast<char>(code)), static_cast<std::uint8_t>(column * 7 + row * 13));
     }
 }

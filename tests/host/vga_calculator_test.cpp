@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
 #include "tests/host/png_file.h"
 
 namespace tabulon::host {
@@ -77,8 +78,8 @@ class CalculatorScreenshot : public ::testing::Test {
 
   void ReadDump(const fs::path& path) {
     std::ifstream in(path);
-    for (int row = 1; row <= 25; ++row)
-      for (int column = 1; column <= 80; ++column) {
+    for (int row = 1; row <= platform::kScreenRows; ++row)
+      for (int column = 1; column <= platform::kScreenColumns; ++column) {
         unsigned value = 0;
         ASSERT_TRUE(in >> std::hex >> value) << "cell " << column << "," << row;
         cells_.push_back(Cell{column, row, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)});
@@ -163,8 +164,8 @@ TEST_F(CalculatorScreenshot, PointerShowsItsCellWithAttributeXor77) {
   // Column 40 of row 19 is the window's plain background (70h, blank FFh),
   // away from every widget; the pointer shows it as 07h: black.
   Run("move 40 19\nwait 100\n");
-  const Cell& under = cells_[(19 - 1) * 80 + (40 - 1)];
-  const Cell& beside = cells_[(19 - 1) * 80 + (41 - 1)];
+  const Cell& under = cells_[(19 - 1) * platform::kScreenColumns + (40 - 1)];
+  const Cell& beside = cells_[(19 - 1) * platform::kScreenColumns + (41 - 1)];
   ASSERT_EQ(under.attribute, 0x70) << "video memory keeps the cell's own attribute";
   ASSERT_EQ(beside.attribute, 0x70);
   for (int y = 0; y < 16; ++y)

@@ -2,6 +2,7 @@
 // through video memory, the video BIOS, the CRT controller and the mouse driver.
 #include <vector>
 
+#include "platform/memory.h"
 #include "platform/mouse.h"
 #include "tests/host/vga_test_fixture.h"
 
@@ -116,7 +117,7 @@ TEST_F(VgaScreen, PointerShowsItsCellWithAttributeXor77) {
   platform::Interrupt(0x33, regs);
   Render();
   ExpectGlyph(41, 13, bar, kBrightBlue, kBrown, false);  // 1Eh ^ 77h = 69h
-  EXPECT_EQ(platform::ColorTextPage()[(12 * 80 + 40) * 2 + 1], 0x1E) << "video memory keeps the attribute";
+  EXPECT_EQ(platform::ColorTextPage()[platform::TextCellOffset(41, 13) + 1], 0x1E) << "video memory keeps the attribute";
   platform::MoveMouseTo(0, 0);
   Render();
   ExpectGlyph(41, 13, bar, kYellow, kBlue, false);

@@ -20,12 +20,12 @@ RegisterRecord Call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0
 }
 
 std::uint16_t CellAt(std::uint16_t segment, int column, int row) {  // 0-based
-  const std::uint16_t offset = static_cast<std::uint16_t>((row * 80 + column) * 2);
+  const std::uint16_t offset = static_cast<std::uint16_t>(TextCellOffset(column + 1, row + 1));
   return Word(PeekByte(segment, offset + 1), PeekByte(segment, offset));
 }
 
 void PokeCell(int column, int row, std::uint16_t cell) {
-  const std::uint16_t offset = static_cast<std::uint16_t>((row * 80 + column) * 2);
+  const std::uint16_t offset = static_cast<std::uint16_t>(TextCellOffset(column + 1, row + 1));
   PokeByte(kColorTextSegment, offset, Low(cell));
   PokeByte(kColorTextSegment, offset + 1, High(cell));
 }

@@ -18,7 +18,7 @@ namespace {
 using tabulon::platform::Interrupt;
 using tabulon::platform::RegisterRecord;
 
-constexpr int kCells = 80 * 25;
+constexpr int kCells = tabulon::platform::kScreenColumns * tabulon::platform::kScreenRows;
 constexpr int kScreens = (65536 + kCells - 1) / kCells;
 // Polls after which a screen is left even without a move, so that the
 // program ends if the test stops sending.

@@ -27,6 +27,7 @@
 #include "calc/engine.h"
 #include "calc/program/calculator.h"
 #include "gallery/gallery.h"
+#include "platform/memory.h"
 #include "tests/reliability/session.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -79,8 +80,8 @@ void QueueDrag(int c1, int r1, int c2, int r2) {
   Queue(Release(MouseButton::kLeft));
 }
 
-int RandomColumn() { return 1 + soak.random.Below(80); }
-int RandomRow() { return 1 + soak.random.Below(25); }
+int RandomColumn() { return 1 + soak.random.Below(platform::kScreenColumns); }
+int RandomRow() { return 1 + soak.random.Below(platform::kScreenRows); }
 
 // Mostly keys other than OFF (so that sessions run long and the engine sees
 // long sequences), some clicks anywhere (OFF and the option boxes among

@@ -1,4 +1,5 @@
 // Popup menus: placement, tracking, the result, clamping, the clipboard menu.
+#include "platform/memory.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
@@ -17,7 +18,7 @@ class PopupMenuTest : public ToolkitTest {
   }
   static int HighlightedCells(int row) {
     int cells = 0;
-    for (int c = 1; c <= 80; ++c) cells += AttrAt(c, row) == 0xF0;
+    for (int c = 1; c <= platform::kScreenColumns; ++c) cells += AttrAt(c, row) == 0xF0;
     return cells;
   }
 };

@@ -1,6 +1,7 @@
 // Radio buttons: creation, the one dot of the group, clicks and hints.
 #include <string>
 
+#include "platform/memory.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
@@ -17,8 +18,8 @@ void ClickAt(int column, int row) {
 // Cells of the whole screen that hold the dot.
 int DotsOnScreen() {
   int dots = 0;
-  for (int c = 1; c <= 80; ++c) {
-    for (int r = 1; r <= 25; ++r) dots += CharAt(c, r) == kRadioMarkChar;
+  for (int c = 1; c <= platform::kScreenColumns; ++c) {
+    for (int r = 1; r <= platform::kScreenRows; ++r) dots += CharAt(c, r) == kRadioMarkChar;
   }
   return dots;
 }

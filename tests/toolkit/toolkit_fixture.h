@@ -141,8 +141,8 @@ inline std::uint16_t PatternCell(int column, int row) {
   return static_cast<std::uint16_t>(((column * 3 + row * 7) & 0xFF) | (((column + 5 * row) & 0x7F) << 8));
 }
 inline void FillPattern() {
-  for (int c = 1; c <= 80; ++c) {
-    for (int r = 1; r <= 25; ++r) StoreCell(c, r, PatternCell(c, r));
+  for (int c = 1; c <= platform::kScreenColumns; ++c) {
+    for (int r = 1; r <= platform::kScreenRows; ++r) StoreCell(c, r, PatternCell(c, r));
   }
 }
 // A cell no toolkit drawing writes: tells whether a region was redrawn.

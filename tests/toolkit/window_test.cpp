@@ -1,4 +1,5 @@
 // Windows: creation, the drag by the title row and disposal.
+#include "platform/memory.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
@@ -46,8 +47,8 @@ TEST_F(WindowTest, CreationDrawsOverTheScreenAndKeepsItColumnByColumn) {
   EXPECT_EQ(LoadCell(47, 21), PatternCell(47, 21));
   EXPECT_EQ(LoadCell(46, 22), PatternCell(46, 22));
   const WindowSnapshot& snapshot = WindowSnapshotOf(1);
-  EXPECT_EQ(snapshot.cells[(47 - 1) * 25 + (3 - 1)], PatternCell(47, 3));
-  EXPECT_EQ(snapshot.cells[(1 - 1) * 25 + (25 - 1)], PatternCell(1, 25));
+  EXPECT_EQ(snapshot.cells[(47 - 1) * platform::kScreenRows + (3 - 1)], PatternCell(47, 3));
+  EXPECT_EQ(snapshot.cells[(1 - 1) * platform::kScreenRows + (25 - 1)], PatternCell(1, 25));
   EXPECT_EQ(ScreenSaveStack().SnapshotCount, 1);
   PopScreen();
   EXPECT_EQ(Screen(), before);
@@ -68,15 +69,15 @@ TEST_F(WindowTest, DragMovesTheImageRestoresUncoveredCellsAndShiftsTheLayer) {
 
   EXPECT_EQ(Window(1).x, 20);
   EXPECT_EQ(Window(1).y, 9);
-  for (int c = 1; c <= 80; ++c) {
-    for (int r = 1; r <= 25; ++r) {
+  for (int c = 1; c <= platform::kScreenColumns; ++c) {
+    for (int r = 1; r <= platform::kScreenRows; ++r) {
       std::uint16_t expected;
       if (c >= 20 && c <= 40 && r >= 9 && r <= 17) {
         expected = image[(c - 20) * 9 + (r - 9)];
       } else if (c >= 10 && c <= 40 && r >= 5 && r <= 13) {
         expected = PatternCell(c, r);  // uncovered by one of the steps: the screen at creation
       } else {
-        const std::size_t at = ((r - 1) * 80 + (c - 1)) * 2;
+        const std::size_t at = platform::TextCellOffset(c, r);
         expected = static_cast<std::uint16_t>(before[at] | before[at + 1] << 8);
       }
       ASSERT_EQ(LoadCell(c, r), expected) << "column " << c << " row " << r;

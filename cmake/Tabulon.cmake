@@ -64,23 +64,7 @@ endfunction()
 # folder (not its subfolders), exporting that folder's headers.
 function(tabulon_add_library target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(sources)
-    add_library(${target} STATIC ${sources})
-  else()
-    # A subsystem whose sources are not written yet: headers only.
-    add_library(${target} INTERFACE)
-  endif()
+  add_library(${target} STATIC ${sources})
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   tabulon_export_headers(${target} ${folder})
-endfunction()
-
-# tabulon_link(<target> <libraries>...): links a subsystem library whether it
-# is already compiled or still headers only.
-function(tabulon_link target)
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "INTERFACE_LIBRARY")
-    target_link_libraries(${target} INTERFACE ${ARGN})
-  else()
-    target_link_libraries(${target} PUBLIC ${ARGN})
-  endif()
 endfunction()

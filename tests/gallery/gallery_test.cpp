@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/reliability/xvfb.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -255,7 +257,7 @@ TEST_F(GalleryTest, ItsWindowIsTitledWithTheGallerysName) {
   int status = 1;
   // xvfb-run's own failures: 1 (no server could start), 5 (no clean-up).
   for (int attempt = 0; attempt < 3 && (status == 1 || status == 5); ++attempt) {
-    const int raw = std::system(command.c_str());
+    const int raw = tabulon::reliability::WaitForGroup(tabulon::reliability::StartWatchedGroup(command));
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   EXPECT_EQ(status, 128 + SIGTERM) << std::ifstream(dir_ / "stderr.txt").rdbuf();

@@ -38,6 +38,7 @@
 #include "platform/mouse.h"
 #include "platform/registers.h"
 #include "tests/host/png_file.h"
+#include "tests/reliability/xvfb.h"
 
 // Last: Xlib's macros (Status, None, ...) must not reach the other headers.
 #include <X11/Xlib.h>
@@ -220,7 +221,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string filter = std::string("--gtest_filter=") + kChildTest;
     const pid_t pid = fork();
-    if (pid != 0) return pid;
+    if (pid != 0) return Watched(pid);
     setpgid(0, 0);  // a group of its own, so that a run that never gets ready can be ended whole
     setenv("TABULON_WINDOW_DIR", dir_.c_str(), 1);
     setenv("TABULON_WINDOW_SCRIPT", script.c_str(), 1);
@@ -239,9 +240,21 @@ class WindowHostUnderXvfb : public ::testing::Test {
     _exit(127);
   }
 
+  // The runner's group (xvfb-run, its server and the program), ended by the
+  // watchdog should this test be killed before it waits for the runner.
+  static pid_t Watched(pid_t pid) {
+    if (pid > 0) {
+      setpgid(pid, pid);
+      reliability::GroupWatchdog::Watch(pid);
+    }
+    return pid;
+  }
+
   static int Wait(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
+    reliability::EndGroup(pid);
+    reliability::GroupWatchdog::Forget(pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
   }
 
@@ -447,7 +460,8 @@ class CalculatorUnderXvfb : public WindowHostUnderXvfb {
   // retried while the server cannot start.
   pid_t StartShell(const std::string& command) {
     const pid_t pid = fork();
-    if (pid != 0) return pid;
+    if (pid != 0) return Watched(pid);
+    setpgid(0, 0);
     if (chdir(dir_.c_str()) != 0 || !freopen((dir_ / "stderr").c_str(), "w", stderr)) _exit(127);
     // In a sanitizer build the leak checker would fail the run at exit over
     // what the system's D-Bus and GL libraries keep; the program's own heap

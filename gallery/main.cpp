@@ -1,13 +1,12 @@
 // The tabulon-gallery executable: every widget kind of the toolkit in the
 // host the command line chooses (headless with --script).
-#include <string>
-
 #include "gallery/gallery.h"
 #include "host/launcher/frontend.h"
 
 namespace {
 
-const std::string kVersionText = std::string(tabulon::kGalleryTitle) + "\n" + std::string(tabulon::kGalleryVersion);
+constexpr auto kVersionText = tabulon::host::JoinVersionLines<tabulon::kGalleryTitle.size() + tabulon::kGalleryVersion.size() + 2>(
+    tabulon::kGalleryTitle, tabulon::kGalleryVersion);
 
 }  // namespace
 
@@ -15,7 +14,7 @@ int main(int argc, char** argv) {
   tabulon::host::ProgramInfo info;
   info.name = "tabulon-gallery";
   info.title = tabulon::kGalleryTitle.data();
-  info.version_text = kVersionText.c_str();
+  info.version_text = kVersionText.text;
   info.summary =
       "A gallery of the Tabulon toolkit's widgets on the text screen of an emulated PC:\n"
       "labels, push buttons, check boxes, radio buttons, input lines, a list box,\n"

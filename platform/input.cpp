@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <new>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/memory.h"
@@ -19,8 +19,36 @@
 namespace tabulon::platform {
 namespace {
 
+// First in, first out on a vector: unlike a std::deque, constructing it
+// allocates nothing, so the static state below needs no memory before main
+// (where a failed allocation could only abort). The applied events before
+// `head` are dropped once the queue runs empty, or once they are most of it.
+struct EventQueue {
+  std::vector<InputEvent> events;
+  std::size_t head = 0;
+
+  bool empty() const { return head == events.size(); }
+  std::size_t size() const { return events.size() - head; }
+  void push_back(const InputEvent& event) {
+    if (head >= 1024 && head * 2 >= events.size()) {
+      events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(head));
+      head = 0;
+    }
+    events.push_back(event);
+  }
+  InputEvent pop_front() {
+    const InputEvent event = events[head++];
+    if (empty()) clear();
+    return event;
+  }
+  void clear() {
+    events.clear();
+    head = 0;
+  }
+};
+
 struct InputState {
-  std::deque<InputEvent> queue;
+  EventQueue queue;
   InputPump pump = nullptr;
   int hold_polls = kDefaultHoldPolls;
   bool holding = false;         // an event was applied and its hold may still run
@@ -37,8 +65,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the end request is set in
 bool HoldOver() { return !input.holding || input.polls_since_applied >= input.hold_polls; }
 
 void ApplyNext() {
-  const InputEvent event = input.queue.front();
-  input.queue.pop_front();
+  const InputEvent event = input.queue.pop_front();
   switch (event.kind) {
     case InputEvent::Kind::kMove: MoveMouseTo(event.x, event.y); break;
     case InputEvent::Kind::kPress: SetMouseButtons(static_cast<std::uint8_t>(event.button), true); break;

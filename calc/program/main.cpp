@@ -19,7 +19,8 @@ using tabulon::host::ProgramArguments;
 using tabulon::host::ProgramOption;
 
 // The two lines the calculator shows as its information.
-const std::string kVersionText = std::string(tabulon::kTitleLine) + "\n" + std::string(tabulon::kVersionLine);
+constexpr auto kVersionText = tabulon::host::JoinVersionLines<tabulon::kTitleLine.size() + tabulon::kVersionLine.size() + 2>(
+    tabulon::kTitleLine, tabulon::kVersionLine);
 
 //  name       value  help
 constexpr ProgramOption kOptions[] = {
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   tabulon::host::ProgramInfo info;
   info.name = "tabulon";
   info.title = tabulon::kTitleLine.data();
-  info.version_text = kVersionText.c_str();
+  info.version_text = kVersionText.text;
   info.summary =
       "A mouse-driven pocket calculator on the text screen of an emulated PC.\n"
       "Keys for --keys: 0-9 . = + - x (or *) / C CE BS M+ M- MR MC SQRT % 1/x SQR OFF,\n"

@@ -10,6 +10,7 @@
 // host, and nothing the terminal host.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,7 @@ using ProgramSetup = bool (*)(const ProgramArguments& arguments, LaunchPlan& pla
 struct ProgramInfo {
   const char* name = "";          // in messages and the usage line
   const char* title = "";         // the window's title; empty: "Tabulon"
-  const char* version_text = "";  // what --version prints (a final newline is added)
+  const char* version_text = "";  // what --version prints (a final newline is added); see VersionText
   const char* summary = "";       // --help's opening lines
   ProgramEntry entry = nullptr;
   const ProgramOption* options = nullptr;  // the program's own options
@@ -61,6 +62,25 @@ struct ProgramInfo {
   const KeyMap* key_map = nullptr;  // typed keys worked as clicks (host/core/typed_keys.h); may be nullptr
   const char* notes = "";         // --help's closing lines (the keyboard, ...); may be empty
 };
+
+// A version text of two lines, joined when the program is compiled: a text
+// built at run time before main (a static std::string) would allocate where
+// a failed allocation cannot be reported, only abort. Size is the two
+// lengths plus 2 (the newline between them, the terminating zero).
+template <std::size_t Size>
+struct VersionText {
+  char text[Size] = {};
+};
+template <std::size_t Size>
+constexpr VersionText<Size> JoinVersionLines(std::string_view first, std::string_view second) {
+  VersionText<Size> joined;
+  std::size_t at = 0;
+  for (char c : first) joined.text[at++] = c;
+  joined.text[at++] = '\n';
+  for (char c : second) joined.text[at++] = c;
+  joined.text[at] = '\0';  // out of bounds (a compile error) unless Size is right
+  return joined;
+}
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };
 

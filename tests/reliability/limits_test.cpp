@@ -55,16 +55,19 @@ void LimitAddressSpace() {
 }
 
 // The address space from too small to load the program up to enough for a
-// whole run with a screenshot, in steps of 256 KiB: each run either cannot
-// start (the loader's message), fails for lack of host memory with exactly
-// the message and status 2, or ends normally with its picture, and none
-// leaves DISPLAY.SWP or a temporary file.
+// whole run with a screenshot, in steps of 256 KiB, and of 16 KiB over the
+// 2 MiB above the last limit the loader cannot start in (where a static
+// object that allocated before main aborted the run): each run either
+// cannot start (the loader's message), fails for lack of host memory with
+// exactly the message and status 2, or ends normally with its picture, and
+// none leaves DISPLAY.SWP or a temporary file.
 TEST(Limits, EveryAddressSpaceLimitEndsNormallyOrAsOutOfMemory) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
   const std::string script = "click 24 12\ndump row 3 3 44\nscreenshot a.png\n";
   int out_of_memory = 0, complete = 0;
+  std::size_t loaded_at = 0;  // the last limit the loader could not start in
   for (address_space_limit = 16u << 20; complete < 4 && address_space_limit < (512u << 20);
-       address_space_limit += 256u << 10) {
+       address_space_limit += loaded_at && address_space_limit < loaded_at + (2u << 20) ? 16u << 10 : 256u << 10) {
     SCOPED_TRACE(std::to_string(address_space_limit >> 10) + " KiB");
     ScratchDir dir;
     const ProgramRun run = RunIn(dir.path(), BuiltProgram("tabulon"), {}, script, LimitAddressSpace);
@@ -72,6 +75,10 @@ TEST(Limits, EveryAddressSpaceLimitEndsNormallyOrAsOutOfMemory) {
     fs::remove(dir.path() / "a.png");
     EXPECT_TRUE(FilesLeft(dir.path()).empty()) << FilesLeft(dir.path())[0];
     if (run.status == 127 && run.err.find("error while loading shared libraries") != std::string::npos) continue;
+    if (!loaded_at) {  // from the last limit the loader failed in, finely
+      loaded_at = address_space_limit -= 256u << 10;
+      continue;
+    }
     if (run.status == 2) {
       EXPECT_EQ(run.err, "tabulon: out of memory\n");
       ++out_of_memory;

@@ -175,7 +175,7 @@ void TerminalPump(bool may_block) {
     WaitOnce(0);
     return;
   }
-  while (!WaitOnce(LoneEscWaitMs(host.reader, NowMs()))) {
+  while (!WaitOnce(TerminalInputWaitMs(host.reader, NowMs()))) {
   }
 }
 

@@ -11,6 +11,14 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kDel = 0x7F;
+constexpr std::uint8_t kBel = 0x07;
+constexpr std::uint8_t kCan = 0x18;  // CAN and SUB cancel a control string
+constexpr std::uint8_t kSub = 0x1A;
+// The 8-bit forms of the introducers (C1 controls), raw or as UTF-8 (C2h then the byte).
+constexpr std::uint8_t kSs3Byte = 0x8F;
+constexpr std::uint8_t kCsiByte = 0x9B;
+constexpr std::uint8_t kStByte = 0x9C;  // string terminator; 7-bit "ESC \"
+constexpr std::uint8_t kUtf8C1Lead = 0xC2;
 constexpr std::uint8_t kRxvtShift = '$';
 
 using K = NamedKey;
@@ -170,8 +178,11 @@ DecodeResult CompleteCsi(const std::uint8_t* params, std::size_t length, std::ui
   const bool number_final = final == '~' || final == kRxvtShift || final == '^' || final == '@';
   if (number_final && count >= 1) {
     if (final == '~' && (n[0] == 200 || n[0] == 201)) {  // paste brackets
+      const bool ends = state.in_paste && n[0] == 201;
       state.in_paste = n[0] == 200;
-      return AcceptNothing(consumed, event);
+      AcceptNothing(consumed, event);
+      if (ends) event.kind = TerminalEvent::Kind::kPasteEnd;
+      return Accept(consumed);
     }
     for (const NumberKey& row : kNumberKeys)
       if (row.number == n[0]) return AcceptKey(KeyOf(row.key), consumed, event);
@@ -190,32 +201,34 @@ DecodeResult CompleteCsi(const std::uint8_t* params, std::size_t length, std::ui
   return Reject(consumed);
 }
 
-// Pre: bytes[0..at] start with "ESC [". True when bytes[at] is the "$" that
-// ends rxvt's "CSI number $": elsewhere "$" is an intermediate byte, which a
-// final byte must follow, so the digits and signs typed after the key would
-// be taken into the sequence and lost with it.
-bool EndsRxvtShift(const std::uint8_t* bytes, std::size_t at) {
-  if (bytes[at] != kRxvtShift || at < 3) return false;
-  for (std::size_t i = 2; i < at; ++i)
+// Pre: bytes[0..at] start with a CSI introducer of `intro` bytes. True when
+// bytes[at] is the "$" that ends rxvt's "CSI number $": elsewhere "$" is an
+// intermediate byte, which a final byte must follow, so the digits and signs
+// typed after the key would be taken into the sequence and lost with it.
+bool EndsRxvtShift(const std::uint8_t* bytes, std::size_t intro, std::size_t at) {
+  if (bytes[at] != kRxvtShift || at < intro + 1) return false;
+  for (std::size_t i = intro; i < at; ++i)
     if (bytes[i] < '0' || bytes[i] > '9') return false;
   return true;
 }
 
-// Pre: bytes start with "ESC [ M" (legacy mouse report); three values follow,
-// each a byte plus 32 or a UTF-8 character, as the state says.
-DecodeResult LegacyMouse(const std::uint8_t* bytes, std::size_t length, TerminalInputState& state,
-                         TerminalEvent& event) {
+// Pre: bytes start with "CSI M" (legacy mouse report), the introducer
+// `intro` bytes; three values follow, each a byte plus 32 or a UTF-8
+// character, as the state says.
+DecodeResult LegacyMouse(const std::uint8_t* bytes, std::size_t length, std::size_t intro,
+                         TerminalInputState& state, TerminalEvent& event) {
   long values[3];
-  std::size_t at = 3;
+  const std::size_t prefix = intro + 1;
+  std::size_t at = prefix;
   for (long& value : values) {
     if (at >= length) return NeedMore();
-    if (bytes[at] < 0x20) return Reject(3);  // not a report: drop its prefix
+    if (bytes[at] < 0x20) return Reject(prefix);  // not a report: drop its prefix
     char32_t cp = bytes[at];
     int size = 1;
     if (state.legacy_encoding == LegacyMouseEncoding::kUtf8) {
       size = DecodeUtf8(bytes + at, length - at, cp);
       if (size == 0) return NeedMore();
-      if (size < 0) return Reject(3);
+      if (size < 0) return Reject(prefix);
     }
     value = static_cast<long>(cp) - 32;
     at += static_cast<std::size_t>(size);
@@ -224,50 +237,77 @@ DecodeResult LegacyMouse(const std::uint8_t* bytes, std::size_t length, Terminal
   return Accept(at);
 }
 
-// Pre: bytes start with "ESC [".
-// Grammar: ESC [ M v v v | ESC [ [ (A..E) | ESC [ P* F, where the parameter
-// and intermediate bytes P are 20h..3Fh and the final byte F is 40h..7Eh
-// (or the "$" of rxvt's "CSI number $").
-DecodeResult DecodeCsi(const std::uint8_t* bytes, std::size_t length, TerminalInputState& state,
-                       TerminalEvent& event) {
-  if (length < 3) return NeedMore();
-  if (bytes[2] == 'M') return LegacyMouse(bytes, length, state, event);
-  if (bytes[2] == '[') {  // the Linux console's F1-F5
-    if (length < 4) return NeedMore();
-    if (bytes[3] >= 'A' && bytes[3] <= 'E')
-      return AcceptKey(KeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + bytes[3] - 'A')), 4, event);
-    return Reject(IsPrintable(bytes[3]) ? 4 : 3);
+// Pre: bytes start with a CSI introducer of `intro` bytes ("ESC [", 9Bh or
+// its UTF-8 form). Grammar: CSI M v v v | CSI [ (A..E) | CSI P* F, where the
+// parameter and intermediate bytes P are 20h..3Fh and the final byte F is
+// 40h..7Eh (or the "$" of rxvt's "CSI number $").
+DecodeResult DecodeCsi(const std::uint8_t* bytes, std::size_t length, std::size_t intro,
+                       TerminalInputState& state, TerminalEvent& event) {
+  if (length < intro + 1) return NeedMore();
+  if (bytes[intro] == 'M') return LegacyMouse(bytes, length, intro, state, event);
+  if (bytes[intro] == '[') {  // the Linux console's F1-F5
+    if (length < intro + 2) return NeedMore();
+    const std::uint8_t letter = bytes[intro + 1];
+    if (letter >= 'A' && letter <= 'E')
+      return AcceptKey(KeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + letter - 'A')), intro + 2, event);
+    return Reject(IsPrintable(letter) ? intro + 2 : intro + 1);
   }
-  std::size_t i = 2;
-  while (i < length && bytes[i] >= 0x20 && bytes[i] <= 0x3F && !EndsRxvtShift(bytes, i)) ++i;
+  std::size_t i = intro;
+  while (i < length && bytes[i] >= 0x20 && bytes[i] <= 0x3F && !EndsRxvtShift(bytes, intro, i)) ++i;
   if (i >= kMaxSequenceBytes) {
     state.skipping_sequence = true;
     return Reject(i);
   }
   if (i == length) return NeedMore();
-  const bool final_byte = (bytes[i] >= 0x40 && bytes[i] <= 0x7E) || EndsRxvtShift(bytes, i);
+  const bool final_byte = (bytes[i] >= 0x40 && bytes[i] <= 0x7E) || EndsRxvtShift(bytes, intro, i);
   if (!final_byte) return Reject(i);  // broken off: drop what came
-  return CompleteCsi(bytes + 2, i - 2, bytes[i], i + 1, state, event);
+  return CompleteCsi(bytes + intro, i - intro, bytes[i], i + 1, state, event);
 }
 
-// Pre: bytes start with "ESC O". Grammar: ESC O F, F one byte.
-DecodeResult DecodeSs3(const std::uint8_t* bytes, std::size_t length, TerminalEvent& event) {
-  if (length < 3) return NeedMore();
-  if (!IsPrintable(bytes[2])) return Reject(2);
-  if (const FinalKey* row = FindFinal(bytes[2])) return AcceptKey(KeyOf(row->key), 3, event);
+// Pre: bytes start with an SS3 introducer of `intro` bytes ("ESC O", 8Fh or
+// its UTF-8 form). Grammar: SS3 F, F one byte.
+DecodeResult DecodeSs3(const std::uint8_t* bytes, std::size_t length, std::size_t intro, TerminalEvent& event) {
+  if (length < intro + 1) return NeedMore();
+  const std::uint8_t final = bytes[intro];
+  if (!IsPrintable(final)) return Reject(intro);
+  if (const FinalKey* row = FindFinal(final)) return AcceptKey(KeyOf(row->key), intro + 1, event);
   // The keypad in application mode: its label 40h below the letter ("SS3 p" the 0).
   PcKey keypad;
-  if (KeypadKey(static_cast<char>(bytes[2] - 0x40), keypad)) return AcceptKey(keypad, 3, event);
-  return Reject(3);
+  if (KeypadKey(static_cast<char>(final - 0x40), keypad)) return AcceptKey(keypad, intro + 1, event);
+  return Reject(intro + 1);
 }
 
-// Pre: bytes[0] is Esc. Grammar: ESC [ ... | ESC O F | ESC c (Alt+c) | ESC.
+// The control strings a terminal may send unasked (a late colour reply
+// "OSC 11 ; rgb:... BEL", a DCS reply): OSC, DCS, APC, PM and SOS, each
+// introduced by "ESC c" or its C1 byte, skipped whole up to their end
+// (SkipControlString).
+bool IntroducesString(std::uint8_t esc_final) {
+  return esc_final == ']' || esc_final == 'P' || esc_final == '_' || esc_final == '^' || esc_final == 'X';
+}
+
+// The C1 control `c1` (80h..9Fh) at the start of bytes, `intro` bytes long
+// (1 raw, 2 as UTF-8): CSI and SS3 are sequences, a string introducer
+// begins a string to skip, any other carries nothing.
+DecodeResult DecodeC1(std::uint8_t c1, std::size_t intro, const std::uint8_t* bytes, std::size_t length,
+                      TerminalInputState& state, TerminalEvent& event) {
+  if (c1 == kCsiByte) return DecodeCsi(bytes, length, intro, state, event);
+  if (c1 == kSs3Byte) return DecodeSs3(bytes, length, intro, event);
+  if (IntroducesString(static_cast<std::uint8_t>(c1 - 0x40))) state.skipping_string = true;
+  return AcceptNothing(intro, event);
+}
+
+// Pre: bytes[0] is Esc. Grammar: ESC [ ... | ESC O F | ESC s (a control
+// string) | ESC c (Alt+c) | ESC.
 DecodeResult DecodeEscape(const std::uint8_t* bytes, std::size_t length, TerminalInputState& state,
                           TerminalEvent& event) {
   if (length < 2) return NeedMore();
   const std::uint8_t next = bytes[1];
-  if (next == '[') return DecodeCsi(bytes, length, state, event);
-  if (next == 'O') return DecodeSs3(bytes, length, event);
+  if (next == '[') return DecodeCsi(bytes, length, 2, state, event);
+  if (next == 'O') return DecodeSs3(bytes, length, 2, event);
+  if (IntroducesString(next)) {
+    state.skipping_string = true;
+    return AcceptNothing(2, event);
+  }
   if (IsPrintable(next)) {
     const DecodeResult result = AcceptKey(AltKeyOf(next), 2, event);
     event.after_esc = next;
@@ -286,6 +326,41 @@ DecodeResult SkipSequenceTail(const std::uint8_t* bytes, std::size_t length, Ter
   return Reject(i);
 }
 
+// Inside a control string: everything up to its end, BEL or ST ("ESC \\",
+// 9Ch or its UTF-8 form C2h 9Ch), which goes with it; CAN or SUB cancel it
+// and go too. Any other Esc ends the string and begins what comes next, as a
+// terminal takes it, and so does a control character that has no place in a
+// string (all but BS, HT, LF, VT, FF and CR: Ctrl-C among them). A 9Ch that
+// continues a UTF-8 character of the string's text is text. An Esc at the
+// end of the bytes waits for the next one.
+DecodeResult SkipControlString(const std::uint8_t* bytes, std::size_t length, TerminalInputState& state) {
+  auto end = [&](std::size_t consumed) {
+    state.skipping_string = false;
+    state.string_continuations = 0;
+    return Reject(consumed);
+  };
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint8_t b = bytes[i];
+    if (state.string_continuations > 0 && b >= 0x80 && b <= 0xBF) {
+      --state.string_continuations;
+      if (state.string_lead == kUtf8C1Lead && b == kStByte) return end(i + 1);
+      continue;
+    }
+    state.string_continuations = 0;
+    if (b == kBel || b == kCan || b == kSub || b == kStByte) return end(i + 1);
+    if (b == kEsc) {
+      if (i + 1 == length) return i > 0 ? Reject(i) : NeedMore();
+      return end(bytes[i + 1] == '\\' ? i + 2 : i);
+    }
+    if (b < 0x20 && (b < 0x08 || b > 0x0D)) return end(i);
+    if (b >= 0xC2 && b <= 0xF4) {
+      state.string_lead = b;
+      state.string_continuations = b <= 0xDF ? 1 : b <= 0xEF ? 2 : 3;
+    }
+  }
+  return Reject(length);
+}
+
 DecodeResult DecodeText(const std::uint8_t* bytes, std::size_t length, TerminalEvent& event) {
   char32_t cp = 0;
   const int size = DecodeUtf8(bytes, length, cp);
@@ -301,12 +376,21 @@ DecodeResult DecodeText(const std::uint8_t* bytes, std::size_t length, TerminalE
 
 DecodeResult DecodeOne(const std::uint8_t* bytes, std::size_t length, TerminalInputState& state,
                        TerminalEvent& event) {
+  if (state.skipping_string) {
+    const DecodeResult skipped = SkipControlString(bytes, length, state);
+    if (skipped.consumed > 0 || skipped.status == DecodeStatus::kNeedMore) return skipped;
+  }
   if (state.skipping_sequence) {
     const DecodeResult skipped = SkipSequenceTail(bytes, length, state);
     if (skipped.consumed > 0) return skipped;
   }
   const std::uint8_t b = bytes[0];
   if (b == kEsc) return DecodeEscape(bytes, length, state, event);
+  if (b >= 0x80 && b <= 0x9F) return DecodeC1(b, 1, bytes, length, state, event);
+  if (b == kUtf8C1Lead) {
+    if (length < 2) return NeedMore();
+    if (bytes[1] >= 0x80 && bytes[1] <= 0x9F) return DecodeC1(bytes[1], 2, bytes, length, state, event);
+  }
   if (b == kDel) return AcceptKey(KeyOf(NamedKey::kBackspace), 1, event);
   if (b < 0x20) return AcceptKey(KeyFromControl(b), 1, event);
   PcKey key;
@@ -356,21 +440,51 @@ void FeedTerminalInput(TerminalInputReader& reader, const std::uint8_t* bytes, s
   std::copy(work.end() - static_cast<std::ptrdiff_t>(rest), work.end(), reader.pending);
   if (partial >= held) reader.pending_since_ms = now_ms;  // the partial began in this read
   reader.pending_length = rest;
+  reader.last_input_ms = now_ms;
 }
 
-void ExpireTerminalInput(TerminalInputReader& reader, std::uint64_t now_ms,
-                         std::vector<TerminalEvent>& events) {
-  if (LoneEscWaitMs(reader, now_ms) != 0) return;
-  TerminalEvent event;
-  AcceptKey(KeyOf(NamedKey::kEsc), 1, event);
-  events.push_back(event);
-  reader.pending_length = 0;
-}
+namespace {
+
+int WaitUntil(std::uint64_t due, std::uint64_t now_ms) { return now_ms >= due ? 0 : static_cast<int>(due - now_ms); }
 
 int LoneEscWaitMs(const TerminalInputReader& reader, std::uint64_t now_ms) {
   if (reader.pending_length != 1 || reader.pending[0] != kEsc) return -1;
-  const std::uint64_t due = reader.pending_since_ms + kLoneEscTimeoutMs;
-  return now_ms >= due ? 0 : static_cast<int>(due - now_ms);
+  return WaitUntil(reader.pending_since_ms + kLoneEscTimeoutMs, now_ms);
+}
+
+int UnendedWaitMs(const TerminalInputReader& reader, std::uint64_t now_ms) {
+  if (!reader.decoder.in_paste && !reader.decoder.skipping_string) return -1;
+  return WaitUntil(reader.last_input_ms + kUnendedInputTimeoutMs, now_ms);
+}
+
+}  // namespace
+
+void ExpireTerminalInput(TerminalInputReader& reader, std::uint64_t now_ms,
+                         std::vector<TerminalEvent>& events) {
+  TerminalInputState& decoder = reader.decoder;
+  if (LoneEscWaitMs(reader, now_ms) == 0) {
+    TerminalEvent event;
+    AcceptKey(KeyOf(NamedKey::kEsc), 1, event);
+    event.pasted = decoder.in_paste;
+    events.push_back(event);
+    reader.pending_length = 0;
+    decoder.skipping_string = false;  // an Esc without the "\\" of ST: the string's end
+  }
+  if (UnendedWaitMs(reader, now_ms) != 0) return;
+  decoder.skipping_string = false;
+  decoder.string_continuations = 0;
+  if (decoder.in_paste) {
+    decoder.in_paste = false;
+    TerminalEvent end;
+    end.kind = TerminalEvent::Kind::kPasteEnd;
+    events.push_back(end);
+  }
+}
+
+int TerminalInputWaitMs(const TerminalInputReader& reader, std::uint64_t now_ms) {
+  const int esc = LoneEscWaitMs(reader, now_ms), unended = UnendedWaitMs(reader, now_ms);
+  if (esc < 0 || unended < 0) return std::max(esc, unended);
+  return std::min(esc, unended);
 }
 
 void ResetTerminalInput(TerminalInputReader& reader) { reader = TerminalInputReader{}; }

@@ -7,8 +7,15 @@
 //                        (an event, possibly an empty one), need more (a
 //                        partial sequence), or rejected (bytes to drop whole).
 //   TerminalInputReader  joins partial sequences across reads, drops unknown
-//                        sequences, and turns a lone Esc into the Esc key once
-//                        the caller's clock says kLoneEscTimeoutMs have passed.
+//                        sequences, turns a lone Esc into the Esc key once
+//                        the caller's clock says kLoneEscTimeoutMs have passed,
+//                        and ends a paste or control string that no byte has
+//                        followed for kUnendedInputTimeoutMs.
+//
+// Control strings the terminal may send unasked (OSC, DCS, APC, PM, SOS, in
+// their 7-bit "ESC c" and 8-bit forms) are skipped whole up to BEL or ST;
+// the 8-bit CSI and SS3 introducers (9Bh, 8Fh, raw or as UTF-8) are the
+// sequences "ESC [" and "ESC O" are.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +35,10 @@ inline constexpr int kMaxReportCoordinate = 9999;
 // dropped, and the rest of them up to their final byte with them.
 inline constexpr std::size_t kMaxSequenceBytes = 48;
 inline constexpr std::uint64_t kLoneEscTimeoutMs = 100;
+// A paste whose closing bracket, or a control string whose terminator, has
+// not come this long after the last byte is taken as ended (a stray opening
+// would otherwise swallow every key, Ctrl-C's meaning among them).
+inline constexpr std::uint64_t kUnendedInputTimeoutMs = 500;
 
 struct TerminalEvent {
   enum class Kind : std::uint8_t {
@@ -36,6 +47,7 @@ struct TerminalEvent {
     kText,   // a non-ASCII character: code_point (the host maps it to CP437)
     kMouse,  // column, row, then released and pressed buttons there
     kCursorReport,  // the terminal's answer to a cursor position query: column, row
+    kPasteEnd,  // a bracketed paste ended: its closing bracket, or none in time
   };
   Kind kind = Kind::kNone;
   std::uint8_t scan = 0, ch = 0;
@@ -69,11 +81,13 @@ struct TerminalInputState {
   // A cursor position query (CSI 6n) is unanswered: the next "CSI row ; col R"
   // is its answer, not the key F3 with modifiers that it also reads as.
   bool expect_cursor_report = false;
+  bool skipping_string = false;  // inside a control string: drop to its terminator
+  std::uint8_t string_lead = 0, string_continuations = 0;  // a UTF-8 character of the string's text
 };
 
 // Decodes the one sequence at the start of bytes[0..length). Between the
 // brackets of a paste (bracketed paste mode) keys and characters decode as
-// ever, marked as pasted.
+// ever, marked as pasted; the closing bracket is a kPasteEnd.
 // Pre: length > 0. Never reads past bytes[length - 1]; on kNeedMore nothing
 // is consumed and the state is unchanged.
 DecodeResult DecodeTerminalInput(const std::uint8_t* bytes, std::size_t length,
@@ -84,6 +98,7 @@ struct TerminalInputReader {
   std::uint8_t pending[kMaxSequenceBytes] = {};  // a partial sequence from earlier reads
   std::size_t pending_length = 0;
   std::uint64_t pending_since_ms = 0;  // when its first byte arrived
+  std::uint64_t last_input_ms = 0;     // when the last read arrived
 };
 
 // Decodes bytes that arrived at now_ms after what the reader holds, appending
@@ -92,12 +107,14 @@ void FeedTerminalInput(TerminalInputReader& reader, const std::uint8_t* bytes, s
                        std::uint64_t now_ms, std::vector<TerminalEvent>& events);
 
 // With no further bytes by now_ms: a lone Esc held kLoneEscTimeoutMs becomes
-// the Esc key. Other partial sequences wait for the rest of their bytes.
+// the Esc key; a paste or control string left open kUnendedInputTimeoutMs
+// after the last byte ends (a paste with a kPasteEnd). Other partial
+// sequences wait for the rest of their bytes.
 void ExpireTerminalInput(TerminalInputReader& reader, std::uint64_t now_ms,
                          std::vector<TerminalEvent>& events);
 
 // Milliseconds until ExpireTerminalInput has something to do; -1 for never.
-int LoneEscWaitMs(const TerminalInputReader& reader, std::uint64_t now_ms);
+int TerminalInputWaitMs(const TerminalInputReader& reader, std::uint64_t now_ms);
 
 void ResetTerminalInput(TerminalInputReader& reader);
 

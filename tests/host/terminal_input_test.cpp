@@ -24,6 +24,7 @@ std::string Describe(const TerminalEvent& e) {
       return text;
     }
     case TerminalEvent::Kind::kCursorReport: return "cursor " + std::to_string(e.column) + "," + std::to_string(e.row);
+    case TerminalEvent::Kind::kPasteEnd: return "paste end";
     case TerminalEvent::Kind::kNone: break;
   }
   return "none";
@@ -107,8 +108,11 @@ TEST(TerminalInputTest, KeysOfABracketedPasteAreMarked) {
     for (std::size_t i = 0; i < bytes.size(); i += bytewise ? 1 : bytes.size())
       FeedTerminalInput(reader, data + i, bytewise ? 1 : bytes.size(), 0, events);
     std::string marks;
-    for (const TerminalEvent& e : events) marks += std::string(1, static_cast<char>(e.ch)) + (e.pasted ? "p " : "t ");
-    EXPECT_EQ(marks, "1t 2p .p \x03p \rp 3t ") << (bytewise ? "byte by byte" : "at once");
+    for (const TerminalEvent& e : events) {
+      const bool end = e.kind == TerminalEvent::Kind::kPasteEnd;
+      marks += end ? std::string("end ") : std::string(1, static_cast<char>(e.ch)) + (e.pasted ? "p " : "t ");
+    }
+    EXPECT_EQ(marks, "1t 2p .p \x03p \rp end 3t ") << (bytewise ? "byte by byte" : "at once");
   }
 }
 
@@ -135,12 +139,65 @@ TEST(TerminalInputTest, UnknownSequencesAreDroppedWhole) {
       {"SGR report with two numbers", "\x1b[<0;1Ma", "key 30/97"},
       {"unknown SS3", "\x1bO~a", "key 30/97"},
       {"invalid UTF-8", "\xff\xc3(a", "key 10/40; key 30/97"},
-      {"C1 control as UTF-8", "\xc2\x9b" "a", "key 30/97"},
+      {"C1 control as UTF-8", "\xc2\x85" "a", "key 30/97"},
       {"overlong sequence", "\x1b[" + std::string(200, '1') + "ma", "key 30/97"},
       {"sequence broken by a control byte", "\x1b[12\r", "key 28/13"},
       {"X10 report broken by Esc", "\x1b[M\x1b[A", "key 72/0"},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeBothWays(c.bytes), c.expected) << c.name;
+}
+
+// Control strings a terminal sends unasked are skipped whole, whatever they
+// hold, up to BEL or ST in any of its forms; the 8-bit introducers are the
+// sequences their 7-bit forms are, never the digits after them.
+TEST(TerminalInputTest, ControlStringsAreSkippedWholeAndEightBitIntroducersAreSequences) {
+  const Case cases[] = {
+      {"OSC colour reply ended by BEL", "0\x1b]11;rgb:1a1a/2b2b/3c3c\x07" "1", "key 11/48; key 2/49"},
+      {"OSC ended by ESC \\", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\" "1", "key 2/49"},
+      {"DCS reply ended by ST (9Ch)", "\x1bP1$r0m\x9c" "1", "key 2/49"},
+      {"APC, PM and SOS", "\x1b_app\x07\x1b^pm\x07\x1bXsos\x1b\\" "1", "key 2/49"},
+      {"8-bit OSC and DCS", "\x9d" "2;t\x07\x90q\x9c" "1", "key 2/49"},
+      {"UTF-8 OSC ended by UTF-8 ST", "\xc2\x9d" "0;x\xc2\x9c" "1", "key 2/49"},
+      {"9Ch inside a UTF-8 character is text", "\x1b]2;\xe2\x9c\x9c" "2\x07" "1", "key 2/49"},
+      {"a string cancelled by CAN", "\x1b]2;12\x18" "1", "key 2/49"},
+      {"another Esc ends the string and is read", "\x1b]2;12\x1b[A1", "key 72/0; key 2/49"},
+      {"keys inside a string are skipped", "\x1b]2;a\rb\t\x07" "1", "key 2/49"},
+      {"Ctrl-C ends a string and is read", "\x1b]2;12\x03" "1", "key 46/3; key 2/49"},
+      {"8-bit CSI", "\x9b" "1;2A" "1", "key 72/0; key 2/49"},
+      {"8-bit CSI as UTF-8", "\xc2\x9b" "3~" "1", "key 83/0; key 2/49"},
+      {"8-bit CSI mouse report", "\x9b<0;5;6M", "mouse 5,6 +L"},
+      {"8-bit SS3", "\x8fP" "1", "key 59/0; key 2/49"},
+      {"unknown 8-bit CSI", "\x9b" "12;34x" "1", "key 2/49"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeBothWays(c.bytes), c.expected) << c.name;
+}
+
+// A paste or a control string left open ends once no byte has come for a
+// while: a stray paste opening takes the keys after it for no longer.
+TEST(TerminalInputTest, AnUnendedPasteOrStringEndsAfterTheTimeout) {
+  for (const std::string opening : {"\x1b[200~12", "\x1b]11;rgb:"}) {
+    SCOPED_TRACE(opening);
+    const bool paste = opening[1] == '[';
+    TerminalInputReader reader;
+    std::vector<TerminalEvent> events;
+    FeedTerminalInput(reader, reinterpret_cast<const std::uint8_t*>(opening.data()), opening.size(), 1000, events);
+    events.clear();
+    EXPECT_EQ(TerminalInputWaitMs(reader, 1100), static_cast<int>(kUnendedInputTimeoutMs) - 100);
+    ExpireTerminalInput(reader, 1000 + kUnendedInputTimeoutMs - 1, events);
+    EXPECT_TRUE(events.empty());
+    ExpireTerminalInput(reader, 1000 + kUnendedInputTimeoutMs, events);
+    EXPECT_EQ(events.size(), paste ? 1u : 0u);
+    if (paste) {
+      EXPECT_EQ(Describe(events[0]), "paste end");
+    }
+    EXPECT_EQ(TerminalInputWaitMs(reader, 5000), -1);
+    events.clear();
+    const std::uint8_t one = '1';
+    FeedTerminalInput(reader, &one, 1, 5000, events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_FALSE(events[0].pasted);
+    EXPECT_EQ(Describe(events[0]), "key 2/49");
+  }
 }
 
 // The report of a button event at (column, row) in each encoding; code as
@@ -232,13 +289,13 @@ TEST(TerminalInputTest, LoneEscBecomesTheEscKeyAfterTheTimeout) {
   const std::uint8_t esc = 0x1B;
   FeedTerminalInput(reader, &esc, 1, 1000, events);
   EXPECT_TRUE(events.empty());
-  EXPECT_EQ(LoneEscWaitMs(reader, 1040), static_cast<int>(kLoneEscTimeoutMs) - 40);
+  EXPECT_EQ(TerminalInputWaitMs(reader, 1040), static_cast<int>(kLoneEscTimeoutMs) - 40);
   ExpireTerminalInput(reader, 1000 + kLoneEscTimeoutMs - 1, events);
   EXPECT_TRUE(events.empty());
   ExpireTerminalInput(reader, 1000 + kLoneEscTimeoutMs, events);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(Describe(events[0]), "key 1/27");
-  EXPECT_EQ(LoneEscWaitMs(reader, 5000), -1);
+  EXPECT_EQ(TerminalInputWaitMs(reader, 5000), -1);
 
   // An Esc that the rest of its sequence follows in time is no key.
   events.clear();
@@ -254,7 +311,7 @@ TEST(TerminalInputTest, LoneEscBecomesTheEscKeyAfterTheTimeout) {
   FeedTerminalInput(reader, partial, 2, 3000, events);
   ExpireTerminalInput(reader, 9000, events);
   EXPECT_TRUE(events.empty());
-  EXPECT_EQ(LoneEscWaitMs(reader, 9000), -1);
+  EXPECT_EQ(TerminalInputWaitMs(reader, 9000), -1);
 }
 
 // Random bytes, fed in random pieces, give the same events as fed at once,

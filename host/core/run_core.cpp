@@ -84,6 +84,7 @@ struct RunState {
   bool taken[kSignalCount] = {};
   const KeyMap* key_map = nullptr;  // the program's, in an interactive run
   TypedKeys typed;
+  std::string paste_notice;  // the last refused paste's
   int quiet_polls = 0;  // pump calls in a row that found nothing new, up to kSettlePolls
 };
 RunState run;
@@ -137,7 +138,7 @@ void GiveSignalsBack() {
 // otherwise the adapter presents and takes input, and may wait only once the
 // program has settled.
 void Pump(bool may_block) {
-  if (run.key_map && WorkTypedKeys(run.typed, *run.key_map)) {
+  if (KeysWaiting(run.typed) && WorkTypedKeys(run.typed, run.key_map)) {
     run.quiet_polls = 0;
     run.adapter->wait(false);
     return;
@@ -175,6 +176,7 @@ int FinishRun(const HostStart& start, const HostOptions& options, int program_st
   program_status = EndOfRun(options.program_name, program_status, script_failed);
   const std::string failure = script_failed ? ScriptFailure() : std::string();
   if (start.scripted) ResetScript();
+  if (!run.paste_notice.empty()) ReportError(options.program_name, run.paste_notice);
   if (run.end_signal != 0) return 128 + run.end_signal;
   if (!script_failed) return program_status;
   std::fprintf(stderr, "%s\n", failure.c_str());
@@ -210,6 +212,7 @@ int RunHost(const HostAdapter& adapter, ProgramEntry program, const HostOptions&
   run.adapter = &adapter;
   run.key_map = start.scripted || adapter.kind == kHeadlessHost ? nullptr : options.key_map;
   run.typed = TypedKeys{};
+  run.paste_notice.clear();
   run.quiet_polls = 0;
   TakeSignals(adapter);
   if (adapter.open && !adapter.open(options, start, error)) {
@@ -251,8 +254,10 @@ void EndHostAs(int signal_number) {
 int HostEndSignal() { return run.end_signal.load(); }
 bool HostEndRequested() { return platform::ProgramEndRequested(); }
 
+// Without a key map a key is posted at once, unless a paste is still being
+// typed: then it waits its turn behind it.
 void DeliverHostKey(std::uint8_t scan, std::uint8_t ch) {
-  if (run.key_map) {
+  if (run.key_map || KeysWaiting(run.typed)) {
     TypeKey(run.typed, scan, ch);
   } else {
     platform::PostKey(scan, ch);
@@ -289,6 +294,17 @@ std::string HostSpokenText() {
   for (char c : run.key_map->spoken_text()) AppendCp437(text, static_cast<std::uint8_t>(c));
   return text;
 }
+
+bool DeliverHostPaste(std::string_view utf8) {
+  const PasteOutcome outcome = TypePaste(run.typed, utf8);
+  if (outcome == PasteOutcome::kHeld) return true;
+  run.paste_notice = outcome == PasteOutcome::kTooLarge
+                         ? "a paste was not typed: it is over " + std::to_string(kMaxPasteBytes) + " bytes"
+                         : "a paste was not typed: too much pasted text is still being typed";
+  return false;
+}
+
+std::string HostPasteNotice() { return run.paste_notice; }
 
 std::string HostCopyText() {
   if (!run.key_map || !run.key_map->copy_text) return {};

@@ -56,8 +56,8 @@
 //     the queue runs dry, and the program sees only the mouse. The person's
 //     pointer goes to DeliverHostPointer (where the pointer returns to after
 //     such clicks), buttons straight to platform::PostButtonDown / Up. A
-//     pasted text goes character by character to DeliverHostCharacter; a copy
-//     command takes HostCopyText.
+//     pasted text goes whole to DeliverHostPaste, a character typed as text
+//     to DeliverHostCharacter; a copy command takes HostCopyText.
 //   - Waiting: the run core lets `wait` block only once the program has
 //     polled a few hundred times without anything new (a whole pass of its
 //     main loop has drawn what the last event changed, the start included).
@@ -65,6 +65,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/core/host.h"
 
@@ -138,9 +139,20 @@ bool HostKeyHasMeaning(std::uint8_t scan, std::uint8_t ch);
 bool HostKeyName(int index, const char*& spoken, const char*& keys);
 // That on-screen key struck: worked as a typed key is (nothing without a map).
 void DeliverHostNamedKey(int index);
-// One character of a pasted text: typed as its key when it has one;
-// control characters and characters without a PC key are dropped.
+// One character struck as text (a key that types it): typed as its key
+// when it has one; control characters and characters without a PC key are
+// dropped.
 void DeliverHostCharacter(char32_t code_point);
+// A pasted text (UTF-8), whole: held and typed key by key after what was
+// typed before it, however long (host/core/typed_keys.h); a newline in it is
+// Enter. False when it is refused (over kMaxPasteBytes, or too much pasted
+// text still waits): nothing of it is typed, and HostPasteNotice says so.
+bool DeliverHostPaste(std::string_view utf8);
+// The notice of the run's last refused paste ("a paste was not typed: it
+// is over 1048576 bytes"); empty when none was refused. The run core writes
+// it to standard error after the run; a host that can show it meanwhile
+// without touching the program's screen (a window's title) does.
+std::string HostPasteNotice();
 // What a copy command puts on the clipboard, in UTF-8: the key map's copy
 // text (the calculator's display number); empty without one.
 std::string HostCopyText();

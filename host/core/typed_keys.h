@@ -11,12 +11,19 @@
 // and a long paste never floods the queue. The run core (run_core.h) keeps
 // one TypedKeys for the run and calls WorkTypedKeys from the pump before the
 // adapter takes input.
+//
+// Pastes: a pasted text is held whole as text, in its place among the
+// struck keys, and typed from there one key at a time as the keys before it
+// are worked, however long it is; a newline in it (LF, CR or CR LF) is
+// Enter. A paste too large to be meant as keys is refused whole, never typed
+// in part. Without a key map the keys are posted to the program as they are,
+// one whenever the queue runs dry, in the same order.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <string_view>
 
 namespace tabulon::host {
 
@@ -42,15 +49,28 @@ struct KeyMap {
   std::string (*spoken_text)() = nullptr;
 };
 
-// Keys typed beyond this many waiting are dropped.
+// Struck keys and pastes waiting, at most this many; a struck key beyond
+// them is dropped (a person does not type this far ahead).
 inline constexpr std::size_t kMaxWaitingKeys = 4096;
+// A paste of more bytes (UTF-8) is refused whole.
+inline constexpr std::size_t kMaxPasteBytes = std::size_t{1} << 20;
+// Pasted text not typed yet, at most; a paste beyond it is refused too.
+inline constexpr std::size_t kMaxHeldPasteBytes = 4 * kMaxPasteBytes;
 
 struct TypedKeys {
-  struct Key {
-    std::uint8_t scan, ch;
-    int named;  // >= 0: the on-screen key of that index (KeyMap::key_name), not a PC key
+  // A struck key, the on-screen key of index `named` (>= 0, KeyMap::key_name),
+  // or (paste_bytes > 0) the next bytes of `pasted` still to type.
+  struct Entry {
+    std::uint8_t scan = 0, ch = 0;
+    std::int16_t named = -1;
+    std::uint32_t paste_bytes = 0;
   };
-  std::deque<Key> waiting;
+  // A ring of count entries from `first`: a fixed table, so that a static
+  // TypedKeys allocates nothing before main.
+  Entry waiting[kMaxWaitingKeys];
+  std::size_t first = 0, count = 0;
+  std::string pasted;  // the held pastes' text, typed from pasted_at on
+  std::size_t pasted_at = 0;
   bool away = false;  // the pointer stands on a key; home is where it goes back
   int home_column = 1, home_row = 1;
 };
@@ -60,10 +80,18 @@ void TypeKey(TypedKeys& keys, std::uint8_t scan, std::uint8_t ch);
 void TypeNamedKey(TypedKeys& keys, int index);
 bool KeysWaiting(const TypedKeys& keys);
 
-// Pre: the platform's input queue is empty (the pump was called). Posts the
-// click of the next waiting key with a meaning (keys without one are
-// dropped), or, with none left, the move back. True when it posted anything.
-bool WorkTypedKeys(TypedKeys& keys, const KeyMap& map);
+enum class PasteOutcome : std::uint8_t {
+  kHeld,        // it will be typed after what waits before it
+  kTooLarge,    // over kMaxPasteBytes: refused, nothing typed
+  kTooMuchHeld, // what is held with it would pass kMaxHeldPasteBytes: refused
+};
+PasteOutcome TypePaste(TypedKeys& keys, std::string_view utf8);
+
+// Pre: the platform's input queue is empty (the pump was called). With a
+// map: posts the click of the next waiting key with a meaning (keys without
+// one are dropped), or, with none left, the move back. Without one (nullptr):
+// posts the next key itself. True when it posted anything.
+bool WorkTypedKeys(TypedKeys& keys, const KeyMap* map);
 
 // The person moved the pointer to this cell (1-based) while keys were
 // worked: that is where it goes back to.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <csignal>
 
+#include "host/core/cp437.h"
 #include "host/core/pc_keys.h"
 #include "host/core/run_core.h"
+#include "host/core/typed_keys.h"
 #include "host/terminal/terminal_screen.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -17,9 +19,10 @@ constexpr char kBell = '\a';
 
 void AppendBells(TerminalBridge& bridge, std::string& out) {
   const std::uint32_t bells = platform::Video().bells;
-  const std::uint32_t rung = bells - bridge.bells_seen;
+  const std::uint32_t rung = bells - bridge.bells_seen + bridge.notice_bells;
   for (std::uint32_t i = 0; i < rung && i < kMaxBellsPerFrame; ++i) out += kBell;
   bridge.bells_seen = bells;
+  bridge.notice_bells = 0;
 }
 
 void PostMouse(TerminalBridge& bridge, const TerminalEvent& event) {
@@ -36,21 +39,35 @@ void PostMouse(TerminalBridge& bridge, const TerminalEvent& event) {
   }
 }
 
-// Ctrl-C as the terminal sends it (03h).
+// Ctrl-C as the terminal sends it (03h), struck or pasted: inside a paste
+// too, so that a paste whose end never comes cannot take it away.
 bool IsInterruptKey(const TerminalEvent& event) {
-  return event.kind == TerminalEvent::Kind::kKey && event.ch == 0x03 && !event.pasted;
+  return event.kind == TerminalEvent::Kind::kKey && event.ch == 0x03;
 }
 
-// A paste is text: its characters go the way of every host's pasted text
-// (DeliverHostCharacter), which keeps the printable ones only, and "Esc c"
-// in it is c (the Esc is a control character). With a key map no Alt key
-// has a meaning, so a struck "Esc c" is taken as what a person at a
-// calculator struck: Esc (C), then c, however close together.
-void PostKey(const TerminalEvent& event) {
-  if (event.pasted) {
-    DeliverHostCharacter(event.after_esc != 0 ? event.after_esc : event.ch);
-    return;
+// A character of a bracketed paste, gathered as text: "Esc c" in it is c
+// (the Esc is a control character); a key that types no character (a
+// cursor key) adds nothing. Past kMaxPasteBytes nothing more is kept: the
+// paste is refused whole at its end.
+void GatherPasted(TerminalBridge& bridge, const TerminalEvent& event) {
+  if (bridge.paste.size() > kMaxPasteBytes) return;
+  if (event.kind == TerminalEvent::Kind::kText) {
+    AppendUtf8(bridge.paste, event.code_point);
+  } else if (event.kind == TerminalEvent::Kind::kKey) {
+    const std::uint8_t ch = event.after_esc != 0 ? event.after_esc : event.ch;
+    if (ch != 0) bridge.paste += static_cast<char>(ch);
   }
+}
+
+void EndPaste(TerminalBridge& bridge) {
+  if (!DeliverHostPaste(bridge.paste)) ++bridge.notice_bells;
+  std::string().swap(bridge.paste);
+}
+
+// With a key map no Alt key has a meaning, so a struck "Esc c" is taken as
+// what a person at a calculator struck: Esc (C), then c, however close
+// together.
+void PostKey(const TerminalEvent& event) {
   if (event.after_esc != 0 && HostTypesKeys()) {
     const PcKey esc = KeyOf(NamedKey::kEsc);
     DeliverHostKey(esc.scan, esc.ch);
@@ -99,9 +116,17 @@ void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>
       EndHostAs(SIGINT);
       continue;
     }
+    if (event.kind == TerminalEvent::Kind::kPasteEnd) {
+      EndPaste(bridge);
+      continue;
+    }
     // A mouse report inside a paste is text, not a click.
-    if (event.kind == TerminalEvent::Kind::kMouse && !event.pasted) PostMouse(bridge, event);
-    // A character outside ASCII, struck or pasted: its code page 437 code, if it has one.
+    if (event.pasted) {
+      GatherPasted(bridge, event);
+      continue;
+    }
+    if (event.kind == TerminalEvent::Kind::kMouse) PostMouse(bridge, event);
+    // A character outside ASCII: its code page 437 code, if it has one.
     if (event.kind == TerminalEvent::Kind::kText) DeliverHostCharacter(event.code_point);
     if (event.kind == TerminalEvent::Kind::kKey) PostKey(event);
   }

@@ -26,6 +26,8 @@ struct TerminalBridge {
   GlyphTable glyphs;
   ScreenImage image;
   std::uint32_t bells_seen = 0;
+  std::uint32_t notice_bells = 0;  // the host's own bells: a refused paste
+  std::string paste;               // the text of the bracketed paste coming in
   int last_column = -1, last_row = -1;  // the pointer cell last posted; -1: none yet
 };
 
@@ -46,9 +48,11 @@ void BuildFrame(TerminalBridge& bridge, std::string& out);
 // terminal cell mapped through the view onto the screen and clamped to it,
 // posted only when the cell changes), then each button released and pressed
 // there; keys as they are; other characters as their code page 437 code
-// when they have one. Ctrl-C struck is the host's own key: the program ends
-// as after SIGINT. Of a paste only the characters count (no control keys,
-// no Ctrl-C). Cursor reports are the host's, not input.
+// when they have one. Ctrl-C is the host's own key, struck or inside a
+// paste: the program ends as after SIGINT. A bracketed paste is gathered as
+// text and handed over whole at its end (DeliverHostPaste: its newlines are
+// Enter, its other control keys nothing); one refused rings the bell.
+// Cursor reports are the host's, not input.
 void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>& events);
 
 }  // namespace tabulon::host

@@ -93,8 +93,7 @@ bool ClipboardCommand(const SDL_KeyboardEvent& key, WindowInput& input, bool& po
   char* pasted = SDL_GetClipboardText();
   const std::string_view text = pasted ? pasted : "";
   FlushWindowInput(input);
-  for (std::size_t i = 0; i < text.size();) DeliverHostCharacter(NextCodePoint(text, i));
-  posted = !text.empty();
+  posted = DeliverHostPaste(text) && !text.empty();
   SDL_free(pasted);
   return true;
 }

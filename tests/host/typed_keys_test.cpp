@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
@@ -25,6 +28,7 @@ bool LocateNamed(int index, int& column, int& row) {
   return true;
 }
 const KeyMap kMap{Locate, nullptr, nullptr, nullptr, LocateNamed};
+const KeyMap kPlainMap{Locate, nullptr};
 
 struct Poll {
   int column, row, buttons;
@@ -66,17 +70,17 @@ class TypedKeysTest : public ::testing::Test {
 
 TEST_F(TypedKeysTest, AKeyIsAClickOnItsCentreAndThePointerGoesBack) {
   TypeKey(keys, 2, '1');
-  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  ASSERT_TRUE(WorkTypedKeys(keys, &kMap));
   EXPECT_EQ(platform::PendingInputCount(), 3u) << "move, press, release";
   const std::vector<Poll> click = Drain();
   EXPECT_TRUE(Saw(click, {10, 5, 1})) << "pressed on the key";
   EXPECT_EQ(click.back().buttons, 0) << "and released there";
   EXPECT_EQ(click.back().column, 10);
-  ASSERT_TRUE(WorkTypedKeys(keys, kMap)) << "the move back";
+  ASSERT_TRUE(WorkTypedKeys(keys, &kMap)) << "the move back";
   const std::vector<Poll> back = Drain();
   EXPECT_EQ(back.back().column, 30);
   EXPECT_EQ(back.back().row, 12);
-  EXPECT_FALSE(WorkTypedKeys(keys, kMap));
+  EXPECT_FALSE(WorkTypedKeys(keys, &kMap));
   EXPECT_FALSE(KeysWaiting(keys));
 }
 
@@ -86,20 +90,20 @@ TEST_F(TypedKeysTest, KeysWithoutAMeaningAreDroppedAndEachKeyIsFoundWhenItsTurnC
   TypeKey(keys, 2, '1');
   TypeKey(keys, 30, 'a');
   TypeKey(keys, 2, '1');
-  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  ASSERT_TRUE(WorkTypedKeys(keys, &kMap));
   EXPECT_TRUE(Saw(Drain(), {10, 5, 1}));
   key_column = 40, key_row = 20;
-  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  ASSERT_TRUE(WorkTypedKeys(keys, &kMap));
   EXPECT_TRUE(Saw(Drain(), {40, 20, 1}));
   // The person moved meanwhile: the pointer goes back there.
   platform::PostPointerAt(3, 4);
   NotePersonPointer(keys, 3, 4);
   Drain();
-  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  ASSERT_TRUE(WorkTypedKeys(keys, &kMap));
   EXPECT_EQ(Drain().back().column, 3);
-  EXPECT_FALSE(WorkTypedKeys(keys, kMap));
+  EXPECT_FALSE(WorkTypedKeys(keys, &kMap));
   TypeKey(keys, 30, 'a');
-  EXPECT_FALSE(WorkTypedKeys(keys, kMap)) << "nothing to click, nothing to put back";
+  EXPECT_FALSE(WorkTypedKeys(keys, &kMap)) << "nothing to click, nothing to put back";
   EXPECT_EQ(platform::PendingInputCount(), 0u);
 }
 
@@ -109,19 +113,75 @@ TEST_F(TypedKeysTest, NamedKeysAreWorkedInLineWithTypedKeys) {
   TypeKey(keys, 2, '1');
   TypeNamedKey(keys, 3);
   TypeNamedKey(keys, 0);
-  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  ASSERT_TRUE(WorkTypedKeys(keys, &kMap));
   EXPECT_TRUE(Saw(Drain(), {10, 5, 1}));
-  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  ASSERT_TRUE(WorkTypedKeys(keys, &kMap));
   EXPECT_TRUE(Saw(Drain(), {60, 15, 1}));
-  ASSERT_TRUE(WorkTypedKeys(keys, kMap));
+  ASSERT_TRUE(WorkTypedKeys(keys, &kMap));
   EXPECT_EQ(Drain().back().column, 30) << "back home";
   TypeNamedKey(keys, 0);
-  EXPECT_FALSE(WorkTypedKeys(keys, KeyMap{Locate, nullptr})) << "a map without named keys clicks none";
+  EXPECT_FALSE(WorkTypedKeys(keys, &kPlainMap)) << "a map without named keys clicks none";
 }
 
-TEST_F(TypedKeysTest, APasteBeyondTheLimitIsCut) {
+TEST_F(TypedKeysTest, StruckKeysBeyondTheLimitAreDropped) {
   for (std::size_t i = 0; i < kMaxWaitingKeys + 10; ++i) TypeKey(keys, 2, '1');
-  EXPECT_EQ(keys.waiting.size(), kMaxWaitingKeys);
+  EXPECT_EQ(keys.count, kMaxWaitingKeys);
+}
+
+// A map that takes every key and notes the characters in the order asked.
+std::string located;
+bool LocateAny(std::uint8_t, std::uint8_t ch, int& column, int& row) {
+  located += static_cast<char>(ch);
+  column = 10, row = 5;
+  return true;
+}
+const KeyMap kNotingMap{LocateAny, nullptr};
+
+// Works every waiting key, as the pump does: each click once the queue is empty.
+std::string WorkAll(TypedKeys& keys) {
+  located.clear();
+  while (WorkTypedKeys(keys, &kNotingMap)) Drain();
+  return located;
+}
+
+// A paste longer than the waiting keys is typed whole, in its place among
+// the keys struck before and after it.
+TEST_F(TypedKeysTest, APasteIsTypedWholeAndInOrderWhateverItsLength) {
+  std::string sum;
+  for (int i = 0; i < 2500; ++i) sum += "1+";
+  sum += "=";
+  TypeKey(keys, 30, 'a');
+  ASSERT_EQ(TypePaste(keys, sum), PasteOutcome::kHeld);
+  TypeKey(keys, 48, 'b');
+  ASSERT_EQ(TypePaste(keys, "7"), PasteOutcome::kHeld);
+  EXPECT_EQ(WorkAll(keys), "a" + sum + "b7");
+  EXPECT_TRUE(keys.pasted.empty()) << "the typed text is let go";
+}
+
+TEST_F(TypedKeysTest, APastesNewlinesAreEnterAndItsOtherControlCharactersNothing) {
+  const struct {
+    const char* pasted;
+    const char* typed;
+  } cases[] = {
+      {"2+3\n*4\n", "2+3\r*4\r"},
+      {"1\r\n2\r3\n\r4", "1\r2\r3\r\r4"},
+      {"\t5\x1b\x03" "6\x7f", "56"},
+      {"\xc3\xa9\xe2\x82\xac", "\x82"},  // e-acute has a code page 437 code, the euro sign none
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(TypePaste(keys, c.pasted), PasteOutcome::kHeld);
+    EXPECT_EQ(WorkAll(keys), c.typed) << c.pasted;
+  }
+}
+
+TEST_F(TypedKeysTest, APasteTooLargeIsRefusedWhole) {
+  const std::string most(kMaxPasteBytes, '1');
+  EXPECT_EQ(TypePaste(keys, most + "2"), PasteOutcome::kTooLarge);
+  EXPECT_FALSE(KeysWaiting(keys));
+  for (std::size_t held = 0; held < kMaxHeldPasteBytes; held += most.size())
+    ASSERT_EQ(TypePaste(keys, most), PasteOutcome::kHeld);
+  EXPECT_EQ(TypePaste(keys, "2"), PasteOutcome::kTooMuchHeld);
+  EXPECT_EQ(keys.pasted.size(), kMaxHeldPasteBytes);
 }
 
 }  // namespace

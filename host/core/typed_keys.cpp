@@ -1,7 +1,7 @@
 #include "host/core/typed_keys.h"
 
-#include "host/cp437.h"
-#include "host/pc_keys.h"
+#include "host/core/cp437.h"
+#include "host/core/pc_keys.h"
 #include "platform/input.h"
 #include "platform/mouse.h"
 

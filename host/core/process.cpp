@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "host/core/screen_text.h"
 #include "platform/input.h"
@@ -14,10 +16,22 @@
 namespace tabulon::host {
 namespace {
 
+// More than a run's end allocates; above malloc's mapping threshold, so that
+// freeing it gives the address space back too (a limit on it is what runs
+// out).
+constexpr std::size_t kEndReserveBytes = 256 * 1024;
+
 struct ProcessState {
   bool closed_at_start[3] = {false, false, false};
+  void* end_reserve = nullptr;
 };
 ProcessState process;
+
+void OnAllocationFailure() {
+  std::free(process.end_reserve);
+  process.end_reserve = nullptr;
+  throw std::bad_alloc();
+}
 
 bool Printable(unsigned char c) { return c >= 0x20 && c < 0x7F; }
 
@@ -36,6 +50,12 @@ bool PrepareProcess() {
   }
   std::signal(SIGXFSZ, SIG_IGN);
   return true;
+}
+
+bool KeepMemoryForTheEnd() {
+  if (!process.end_reserve) process.end_reserve = std::malloc(kEndReserveBytes);
+  std::set_new_handler(OnAllocationFailure);
+  return process.end_reserve != nullptr;
 }
 
 bool StandardInputClosedAtStart() { return process.closed_at_start[STDIN_FILENO]; }

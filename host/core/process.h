@@ -19,6 +19,14 @@ namespace tabulon::host {
 // descriptor cannot be held.
 bool PrepareProcess();
 
+// Keeps back a little memory for the end of a run that runs out, and has
+// every failed host allocation let it go before it fails (std::bad_alloc):
+// the exception itself and the normal end that follows (the terminal given
+// back, DISPLAY.SWP deleted, the message) then find memory, where in a
+// process that can allocate almost nothing throwing the exception would
+// fail too and abort the run. False when not even that memory can be had.
+bool KeepMemoryForTheEnd();
+
 bool StandardInputClosedAtStart();
 bool StandardOutputClosedAtStart();
 

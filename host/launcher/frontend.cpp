@@ -279,6 +279,10 @@ int RunCommandLine(int argc, const char* const* argv, const ProgramInfo& info) {
 
 int HostMain(int argc, const char* const* argv, const ProgramInfo& info) {
   if (!PrepareProcess()) return 2;
+  if (!KeepMemoryForTheEnd()) {
+    ReportOutOfMemory(info.name);
+    return 2;
+  }
   // A host allocation that fails outside the program's run (the command
   // line, the set-up, the end text) ends here; inside the run the input
   // pump turns it into a normal end first.

@@ -6,6 +6,7 @@
 // and status 2. Either way DISPLAY.SWP is gone after the end.
 #include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,13 +55,23 @@ void LimitAddressSpace() {
   ::setrlimit(RLIMIT_AS, &limit);
 }
 
+// Before main the loader can fail in a limit too small for it: with its
+// message (status 127), or in its own start, killed (SIGSEGV, nothing
+// written). Neither is the program's.
+bool LoaderFailed(const ProgramRun& run) {
+  const bool message = run.err.find("error while loading shared libraries") != std::string::npos ||
+                       run.err == "out of memory\n";
+  return (run.status == 127 && message) || (run.status == 128 + SIGSEGV && run.err.empty() && run.out.empty());
+}
+
 // The address space from too small to load the program up to enough for a
 // whole run with a screenshot, in steps of 256 KiB, and of 16 KiB over the
 // 2 MiB above the last limit the loader cannot start in (where a static
-// object that allocated before main aborted the run): each run either
-// cannot start (the loader's message), fails for lack of host memory with
-// exactly the message and status 2, or ends normally with its picture, and
-// none leaves DISPLAY.SWP or a temporary file.
+// object that allocated before main, or the exception thrown for the first
+// failed allocation, aborted the run): once past the loader each run fails
+// for lack of host memory with exactly the message and status 2, or ends
+// normally with its picture, and none leaves DISPLAY.SWP or a temporary
+// file.
 TEST(Limits, EveryAddressSpaceLimitEndsNormallyOrAsOutOfMemory) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
   const std::string script = "click 24 12\ndump row 3 3 44\nscreenshot a.png\n";
@@ -74,11 +85,12 @@ TEST(Limits, EveryAddressSpaceLimitEndsNormallyOrAsOutOfMemory) {
     const bool picture = fs::exists(dir.path() / "a.png");
     fs::remove(dir.path() / "a.png");
     EXPECT_TRUE(FilesLeft(dir.path()).empty()) << FilesLeft(dir.path())[0];
-    if (run.status == 127 && run.err.find("error while loading shared libraries") != std::string::npos) continue;
-    if (!loaded_at) {  // from the last limit the loader failed in, finely
-      loaded_at = address_space_limit -= 256u << 10;
+    if (!loaded_at) {
+      if (LoaderFailed(run)) continue;
+      loaded_at = address_space_limit -= 256u << 10;  // from the last limit the loader failed in, finely
       continue;
     }
+    if (out_of_memory == 0 && complete == 0 && LoaderFailed(run)) continue;
     if (run.status == 2) {
       EXPECT_EQ(run.err, "tabulon: out of memory\n");
       ++out_of_memory;
@@ -86,7 +98,8 @@ TEST(Limits, EveryAddressSpaceLimitEndsNormallyOrAsOutOfMemory) {
     }
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(picture);
-    EXPECT_EQ(run.out.substr(run.out.find_first_not_of(" ")), "2.\n");
+    const std::size_t number = run.out.find_first_not_of(' ');
+    EXPECT_EQ(number == std::string::npos ? run.out : run.out.substr(number), "2.\n");
     complete = run.status == 0 ? complete + 1 : 0;
   }
   EXPECT_EQ(complete, 4) << "no limit was large enough for a whole run";

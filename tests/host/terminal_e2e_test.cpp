@@ -26,6 +26,7 @@
 #include "host/core/cp437.h"
 #include "host/terminal/terminal_colors.h"
 #include "host/core/screen_glyphs.h"
+#include "host/terminal/terminal_input.h"
 #include "platform/memory.h"
 #include "platform/video.h"
 
@@ -100,6 +101,19 @@ class PtyTerminal {
   }
 
   void Send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  // Long input a piece at a time, taking the output between pieces (a
+  // terminal that stopped reading would stop the program writing).
+  void SendInPieces(const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size(); at += 1024) {
+      Send(bytes.substr(at, 1024));
+      Pump(0);
+    }
+  }
+  // Takes the output for timeout_ms.
+  void PumpFor(int timeout_ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < end) Pump(20);
+  }
   void Signal(int number) {
     if (pid_ > 0) ::kill(pid_, number);  // never -1: that reaches every process
   }
@@ -430,10 +444,14 @@ TEST_F(TerminalEndToEndTest, KeysArriveWithTheirScanCodes) {
   terminal.Pump(50);
   terminal.Send("B");
   EXPECT_TRUE(terminal.WaitForText(7, "28/13 72/0 45/120 32/4 83/0 59/0 80/0")) << terminal.Row(7);
-  // A paste: its characters as keys, its control keys dropped.
-  terminal.Send("\x1b[200~x\ry\x03\x1b[201~");
-  EXPECT_TRUE(terminal.WaitForText(7, "80/0 45/120 21/121")) << terminal.Row(7);
-  EXPECT_TRUE(terminal.altscreen) << "Ctrl-C in a paste ends nothing";
+  // A paste: its characters as keys, its newline Enter, its other control keys dropped.
+  terminal.Send("\x1b[200~x\ry\x04\x1b[201~");
+  EXPECT_TRUE(terminal.WaitForText(7, "80/0 45/120 28/13 21/121")) << terminal.Row(7);
+  // A paste whose end never comes ends after a while: what follows is struck.
+  terminal.Send("\x1b[200~z");
+  terminal.PumpFor(static_cast<int>(kUnendedInputTimeoutMs) + 200);
+  terminal.Send("\x04");
+  EXPECT_TRUE(terminal.WaitForText(7, "21/121 44/122 32/4")) << terminal.Row(7);
 }
 
 TEST_F(TerminalEndToEndTest, ResizeCentresAgainAndATooSmallTerminalShowsANotice) {
@@ -492,6 +510,7 @@ TEST_F(TerminalEndToEndTest, EveryEndRestoresTheTerminal) {
       {"SIGHUP", {}, "", SIGHUP, 128 + SIGHUP, "", true},
       {"SIGINT", {}, "", SIGINT, 128 + SIGINT, "", true},
       {"SIGQUIT", {}, "", SIGQUIT, 128 + SIGQUIT, "", true},
+      {"Ctrl-C inside a paste that never ends", {}, "\x1b[200~x\x03", 0, 128 + SIGINT, "", true},
       {"fatal fault", {}, "f", 0, 200, "Runtime error 200 at", false},
       {"processor fault", {}, "s", 0, 216, "Runtime error 216 at", false},
       {"crash (abort)", {}, "a", 0, 1000 + SIGABRT, "", false},  // killed by the signal, nothing written
@@ -730,12 +749,17 @@ TEST_F(CalculatorInTerminalTest, TheKeyboardWorksTheKeysAndCtrlCEnds) {
   EXPECT_TRUE(terminal.WaitFor([&] { return pointer_on(16); })) << "the pointer is back on its cell";
   terminal.Send(Sgr(35, 10 + 17, 2 + 6));
   EXPECT_TRUE(terminal.WaitFor([&] { return pointer_on(17) && !pointer_on(16); })) << "and moves on with the mouse";
-  // In a paste an Esc is a control character too, dropped: "Esc q" is q
-  // (the square of 42), not C; and a mouse report in it is text, not a
-  // click (here on C).
-  terminal.Send("\x1b[200~7*6=\x03\r\x1bq" + Click(10 + 6, 2 + 6) + "\x1b[201~");
+  // In a paste a newline is Enter (equals); an Esc is a control character,
+  // dropped: "Esc q" is q (the square of 42), not C; and a mouse report in
+  // it is text, not a click (here on C).
+  terminal.Send("\x1b[200~7*6\r\x1bq" + Click(10 + 6, 2 + 6) + "\x1b[201~");
   EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 1764.") != std::string::npos; })) << terminal.Row(4);
-  EXPECT_TRUE(terminal.altscreen) << "Ctrl-C in a paste ends nothing";
+  // A paste longer than the keys that may wait is typed whole.
+  std::string sum = "\x1b[200~";
+  for (int i = 0; i < 2500; ++i) sum += "1+";
+  terminal.SendInPieces(sum + "\n\x1b[201~");
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 2500.") != std::string::npos; }, 60000))
+      << terminal.Row(4);
   terminal.Send("\x03");
   EXPECT_EQ(terminal.WaitExit(), 128 + SIGINT);
   ExpectRestored(terminal);

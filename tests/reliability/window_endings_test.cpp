@@ -80,49 +80,106 @@ TEST(WindowEndings, LosingTheXConnectionEndsThroughTheNormalEnd) {
   ExpectLosingTheWindowEndsAsAHangUp([](Xvfb& server) { server.Stop(SIGTERM); });
 }
 
-// What `xdotool windowclose` does: another client destroys every top-level
-// window of the server (with no window manager, only the program's). Xlib
-// is loaded at run time, so that the tests link no X library. The number
-// of windows destroyed; 0 when none or the server cannot be reached.
-int DestroyTopLevelWindows(const std::string& display_name) {
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!x11) return 0;
+// Another client's Xlib, loaded at run time so that the tests link no X
+// library: opens the server, calls `act` on every top-level window (with no
+// window manager, only the program's), flushes and closes. The number of
+// windows acted on; 0 when none or the server cannot be reached.
+struct OtherClient {
   using OpenDisplay = Display* (*)(const char*);
   using DefaultRoot = Window (*)(Display*);
   using QueryTree = int (*)(Display*, Window, Window*, Window*, Window**, unsigned*);
   using WindowCall = int (*)(Display*, Window);
+  using InternAtom = Atom (*)(Display*, const char*, int);
+  using SendEvent = int (*)(Display*, Window, int, long, XEvent*);
   using Sync = int (*)(Display*, int);
   using Free = int (*)(void*);
   using CloseDisplay = int (*)(Display*);
-  const auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-  const auto root = reinterpret_cast<DefaultRoot>(dlsym(x11, "XDefaultRootWindow"));
-  const auto query_tree = reinterpret_cast<QueryTree>(dlsym(x11, "XQueryTree"));
-  const auto destroy = reinterpret_cast<WindowCall>(dlsym(x11, "XDestroyWindow"));
-  const auto sync = reinterpret_cast<Sync>(dlsym(x11, "XSync"));
-  const auto free = reinterpret_cast<Free>(dlsym(x11, "XFree"));
-  const auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-  int destroyed = 0;
-  Display* display = open && root && query_tree && destroy && sync && free && close
-                         ? open(display_name.c_str())
-                         : nullptr;
+  OpenDisplay open = nullptr;
+  DefaultRoot root = nullptr;
+  QueryTree query_tree = nullptr;
+  WindowCall destroy = nullptr;
+  InternAtom intern_atom = nullptr;
+  SendEvent send_event = nullptr;
+  Sync sync = nullptr;
+  Free free = nullptr;
+  CloseDisplay close = nullptr;
+};
+
+int ForEachTopLevelWindow(const std::string& display_name,
+                          const std::function<void(const OtherClient&, Display*, Window)>& act) {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!x11) return 0;
+  OtherClient x;
+  x.open = reinterpret_cast<OtherClient::OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+  x.root = reinterpret_cast<OtherClient::DefaultRoot>(dlsym(x11, "XDefaultRootWindow"));
+  x.query_tree = reinterpret_cast<OtherClient::QueryTree>(dlsym(x11, "XQueryTree"));
+  x.destroy = reinterpret_cast<OtherClient::WindowCall>(dlsym(x11, "XDestroyWindow"));
+  x.intern_atom = reinterpret_cast<OtherClient::InternAtom>(dlsym(x11, "XInternAtom"));
+  x.send_event = reinterpret_cast<OtherClient::SendEvent>(dlsym(x11, "XSendEvent"));
+  x.sync = reinterpret_cast<OtherClient::Sync>(dlsym(x11, "XSync"));
+  x.free = reinterpret_cast<OtherClient::Free>(dlsym(x11, "XFree"));
+  x.close = reinterpret_cast<OtherClient::CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+  int acted = 0;
+  const bool complete = x.open && x.root && x.query_tree && x.destroy && x.intern_atom && x.send_event && x.sync &&
+                        x.free && x.close;
+  Display* display = complete ? x.open(display_name.c_str()) : nullptr;
   if (display) {
     Window root_window = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (query_tree(display, root(display), &root_window, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count; ++i, ++destroyed) destroy(display, children[i]);
-      if (children) free(children);
+    if (x.query_tree(display, x.root(display), &root_window, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count; ++i, ++acted) act(x, display, children[i]);
+      if (children) x.free(children);
     }
-    sync(display, 0);
-    close(display);
+    x.sync(display, 0);
+    x.close(display);
   }
   dlclose(x11);
-  return destroyed;
+  return acted;
+}
+
+// What `xdotool windowclose` does: the windows destroyed.
+int DestroyTopLevelWindows(const std::string& display_name) {
+  return ForEachTopLevelWindow(display_name, [](const OtherClient& x, Display* display, Window window) {
+    x.destroy(display, window);
+  });
+}
+
+// What a window manager sends when the person closes a window: the
+// WM_DELETE_WINDOW message of the window's WM_PROTOCOLS.
+int AskTopLevelWindowsToClose(const std::string& display_name) {
+  return ForEachTopLevelWindow(display_name, [](const OtherClient& x, Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = x.intern_atom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(x.intern_atom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    x.send_event(display, window, False, NoEventMask, &event);
+  });
 }
 
 TEST(WindowEndings, TheWindowDestroyedByAnotherClientEndsThroughTheNormalEnd) {
   ExpectLosingTheWindowEndsAsAHangUp(
       [](Xvfb& server) { ASSERT_GT(DestroyTopLevelWindows(server.display()), 0); });
+}
+
+// A window beside a script that has gone silent (a pipe that stays open)
+// still answers its window: closed by the window manager, the run ends at
+// once through the program's normal end, DISPLAY.SWP removed, with the
+// status of the program's own end.
+TEST(WindowEndings, ClosingTheWindowBesideASilentScriptEndsTheRun) {
+  Xvfb server;
+  if (server.display().empty()) GTEST_SKIP() << "Xvfb is missing or did not start";
+  x_display = server.display();
+  ScratchDir dir;
+  PipedRun run(dir.path(), BuiltProgram("tabulon"), UseXDisplay, {"--window", "--script", "-"});
+  ASSERT_TRUE(run.WaitForFile(dir.path() / "DISPLAY.SWP"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the wait for the script's next line
+  ASSERT_GT(AskTopLevelWindowsToClose(server.display()), 0);
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "DISPLAY.SWP")));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The headless host: the program runs against a script, with no screen.
 //
-// The script's pump (host/core/script.h) feeds the mouse driver and writes the
-// dumps to standard output while the program runs; the run core does the
+// The script (host/core/script.h), the run core's one source, feeds the mouse
+// driver and writes the dumps to standard output while the program runs; the run core does the
 // rest (host/core/run_core.h): the rows the program left on the screen follow on
 // standard output, as the PC's screen keeps them after a program ends, and
 // the exit status is the program's, or 2 after a bad script line or a failed
@@ -14,13 +14,13 @@
 #include "host/core/headless.h"
 
 #include "host/core/run_core.h"
-#include "host/core/script.h"
 
 namespace tabulon::host {
 namespace {
 
-// kind, needs the font, check, open, wait, close, abandon
-constexpr HostAdapter kHeadless = {kHeadlessHost, false, nullptr, nullptr, PumpScript, nullptr, nullptr};
+// No display and no input of its own: the script is the run core's one
+// source.
+constexpr HostAdapter kHeadless = {kHeadlessHost, false, nullptr, nullptr, nullptr, nullptr, {}, {}, nullptr};
 
 }  // namespace
 

@@ -4,12 +4,13 @@
 // Signals: one handler for every ending signal, installed without
 // SA_RESTART so that blocking calls return with EINTR. Its first call notes
 // the signal, asks the program to end and writes a byte into the wake pipe,
-// which every host's wait watches (a signal that lands just before a wait
+// which the one wait watches (a signal that lands just before a wait
 // interrupts nothing); a later one only calls the adapter's `abandon`, if it
 // has one.
 #include "host/core/run_core.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -74,6 +75,9 @@ constexpr int kSettlePolls = 256;
 // so many polls: a poll of the program costs far less than a frame.
 constexpr int kSettleCheckPolls = 64;
 
+// The host's own source and the script.
+constexpr int kMaxSources = 2;
+
 struct RunState {
   const HostAdapter* adapter = nullptr;
   int wake[2] = {-1, -1};  // read end, write end; kept open across runs
@@ -86,6 +90,9 @@ struct RunState {
   TypedKeys typed;
   std::string paste_notice;  // the last refused paste's
   int quiet_polls = 0;  // pump calls in a row that found nothing new, up to kSettlePolls
+  HostSource sources[kMaxSources];
+  int source_count = 0;
+  bool ready[kMaxSources] = {};  // the source's descriptor was ready at the last wait
 };
 RunState run;
 static_assert(std::atomic<int>::is_always_lock_free, "the ending signal is noted in signal handlers");
@@ -134,19 +141,99 @@ void GiveSignalsBack() {
   run.abandon = nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// The one wait
+
+// Empties the wake pipe: what woke is in the run's flags.
+void DrainHostWake() {
+  char bytes[64];
+  while (run.wake[0] >= 0 && ::read(run.wake[0], bytes, sizeof(bytes)) > 0) {
+  }
+}
+
+// Polls every source's descriptor and the wake pipe for up to `timeout_ms`
+// (-1: no limit) and notes which sources are ready; a host without
+// descriptors blocks in its own `block` instead. A poll that does not wait
+// is left out when no source has a descriptor.
+void Await(int timeout_ms) {
+  struct pollfd fds[kMaxSources + 1];
+  int slot[kMaxSources];
+  nfds_t count = 0;
+  for (int i = 0; i < run.source_count; ++i) {
+    run.ready[i] = false;
+    const int fd = run.sources[i].descriptor ? run.sources[i].descriptor() : -1;
+    slot[i] = fd >= 0 ? static_cast<int>(count) : -1;
+    if (fd >= 0) fds[count++] = {fd, POLLIN, 0};
+  }
+  if (run.adapter->block) {
+    if (timeout_ms != 0) run.adapter->block(timeout_ms);
+    return;
+  }
+  if (count == 0 && timeout_ms == 0) return;
+  fds[count++] = {run.wake[0], POLLIN, 0};
+  if (::poll(fds, count, timeout_ms) < 0) {
+    // A signal: its byte is in the pipe. Anything else leaves nothing to
+    // wait on: the run ends as after a hang-up.
+    if (errno != EINTR) EndHostAs(SIGHUP);
+    return;
+  }
+  if (fds[count - 1].revents & POLLIN) DrainHostWake();
+  for (int i = 0; i < run.source_count; ++i) run.ready[i] = slot[i] >= 0 && fds[slot[i]].revents != 0;
+}
+
+bool TakeSources() {
+  bool posted = false;
+  for (int i = 0; i < run.source_count; ++i) posted = run.sources[i].take(run.ready[i]) || posted;
+  return posted;
+}
+
+// The nearest of the display's next change and the sources' deadlines, in
+// milliseconds; -1 for none.
+int NearestDeadline() {
+  int nearest = run.adapter->display.next_change_ms ? run.adapter->display.next_change_ms() : -1;
+  for (int i = 0; i < run.source_count; ++i) {
+    const int deadline = run.sources[i].deadline_ms ? run.sources[i].deadline_ms() : -1;
+    if (deadline >= 0 && (nearest < 0 || deadline < nearest)) nearest = deadline;
+  }
+  return nearest;
+}
+
+// Presents, takes what has arrived, and with `may_block` and nothing posted
+// waits once for more.
+void Step(bool may_block) {
+  if (run.adapter->display.present) run.adapter->display.present();
+  Await(0);
+  if (TakeSources() || HostEndRequested()) return;
+  if (!may_block) {
+    if (run.adapter->block) run.adapter->block(0);
+    return;
+  }
+  const int timeout = NearestDeadline();
+  if (timeout == 0) return;  // a source goes on at the program's pace
+  Await(timeout);
+  TakeSources();
+}
+
 // Typed keys are worked one click at a time whenever the queue runs dry;
-// otherwise the adapter presents and takes input, and may wait only once the
-// program has settled.
+// otherwise the run core presents and takes input, and may wait only once
+// the program has settled.
 void Pump(bool may_block) {
   if (KeysWaiting(run.typed) && WorkTypedKeys(run.typed, run.key_map)) {
     run.quiet_polls = 0;
-    run.adapter->wait(false);
+    Step(false);
     return;
   }
   const bool settled = run.quiet_polls >= kSettlePolls;
   if (!settled && run.quiet_polls++ % kSettleCheckPolls != 0) return;
-  run.adapter->wait(may_block && settled);
+  Step(may_block && settled);
   if (platform::PendingInputCount() > 0) run.quiet_polls = 0;
+}
+
+// The adapter's source, then the script's.
+void ChooseSources(const HostAdapter& adapter, bool scripted) {
+  run.source_count = 0;
+  if (adapter.input.take) run.sources[run.source_count++] = adapter.input;
+  if (scripted) run.sources[run.source_count++] = HostSource{ScriptDescriptor, TakeScript, ScriptDeadlineMs};
 }
 
 int Refuse(const HostOptions& options, const std::string& message) {
@@ -214,6 +301,7 @@ int RunHost(const HostAdapter& adapter, ProgramEntry program, const HostOptions&
   run.typed = TypedKeys{};
   run.paste_notice.clear();
   run.quiet_polls = 0;
+  ChooseSources(adapter, start.scripted);
   TakeSignals(adapter);
   if (adapter.open && !adapter.open(options, start, error)) {
     GiveSignalsBack();
@@ -229,12 +317,11 @@ int RunHost(const HostAdapter& adapter, ProgramEntry program, const HostOptions&
   return exit_status;
 }
 
-int HostWakeFd() { return run.wake[0]; }
-
-void DrainHostWake() {
-  char bytes[64];
-  while (run.wake[0] >= 0 && ::read(run.wake[0], bytes, sizeof(bytes)) > 0) {
-  }
+short HostWaitFor(int fd, short events, int timeout_ms) {
+  struct pollfd fds[2] = {{fd, events, 0}, {run.wake[0], POLLIN, 0}};
+  if (::poll(fds, 2, timeout_ms) < 0) return errno == EINTR ? 0 : POLLNVAL;
+  if (fds[1].revents & POLLIN) DrainHostWake();
+  return fds[0].revents;
 }
 
 void WakeHost() {

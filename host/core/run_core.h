@@ -14,10 +14,11 @@
 //      presence, heap limit, hold polls;
 //   4. the ending signals are taken over (the one table in run_core.cpp):
 //      the first asks the program to end through its normal end, as after
-//      its off key, and wakes the adapter's wait;
+//      its off key, and wakes the one wait;
 //   5. the adapter's `open` (a failure: its message, status 2);
 //   6. the program runs (platform::RunProgram); whenever it polls for input
-//      with nothing queued, the platform's pump calls the adapter's `wait`;
+//      with nothing queued, the platform's pump calls the run core's one
+//      wait (below);
 //   7. the adapter's `close`, the signals given back;
 //   8. what the program left on the screen (ScreenEndText) is written to
 //      standard output (EndOfRun, host/core/process.h), and the exit status is
@@ -25,21 +26,47 @@
 //      failure on standard error), a failed host allocation or end text that
 //      cannot be written; else the program's own status.
 //
+// The one wait. A host is a display (HostDisplay) and a source of input
+// (HostSource); with --script the run core adds the script as one more
+// source (host/core/script.h), so headless is "no display + script" and a
+// window with a script is "window + script". Whenever the program polls
+// with nothing queued, the run core:
+//   1. works typed keys (a key map's clicks, one whenever the queue runs dry);
+//   2. presents (the display's `present`);
+//   3. takes from every source (its `take`), after a poll of their
+//      descriptors that does not wait;
+//   4. when nothing was posted and the program may block, waits once: one
+//      poll of every source's descriptor and the wake pipe, until the
+//      nearest deadline (the display's next change by itself, each source's
+//      own deadline); a host without descriptors blocks in its `block`
+//      instead. Then it takes from every source again and lets the program
+//      run: the next poll presents what the wait changed.
+// The program may block only once it has settled: it has polled
+// kSettlePolls times without anything new (a whole pass of its main loop
+// has drawn what the last event changed, the start included); while it
+// settles the run core presents and takes only every kSettleCheckPolls-th
+// poll, since a poll of the program costs far less than a frame.
+//
 // Writing an adapter:
-//   - `wait(may_block)` presents the frame when the screen has changed, takes
-//     the input that has arrived and posts it (platform/input.h's typed
-//     notifications; keys through DeliverHostKey), and, with may_block set and
-//     nothing posted, waits until something arrives: the program has nothing
-//     else to do. It returns once it posted something or an end was asked
-//     for (HostEndRequested). A host that waits on descriptors adds
-//     HostWakeFd() to them: a byte arrives there with every ending signal (and
-//     with WakeHost()). A host that waits inside a library (a window system's
-//     event wait, a browser page suspended until its next event) turns that
-//     byte or the end request into its own wake-up; a page that suspends the
-//     program's stack until a DOM event resumes it has `wait` return after
-//     that resumption, never a sleeping poll.
-//   - With a script the script is the input: `wait` still presents, then
-//     hands over to PumpScript (host/core/script.h), which reads the next lines.
+//   - `display` (both may be nullptr: no display): `present` shows what
+//     changed since the last frame; `next_change_ms` is the time until the
+//     picture changes by itself (blinking), -1 for never.
+//   - `input` (may be empty): `descriptor` is polled for it where it has
+//     one (-1: none now; the source is then taken after every wait, and a
+//     deadline makes the wait short); `take(ready)` posts what has arrived
+//     (platform/input.h's typed notifications; keys through DeliverHostKey)
+//     and returns true when it posted something; `ready` says the
+//     descriptor was readable (or hung up); `deadline_ms` is the time until
+//     the source has something to do without its descriptor (a lone Esc
+//     becoming the Esc key), 0 to let the program run on (a script's `wait`),
+//     -1 for none. A take that finds the end asked for (HostEndRequested)
+//     need not post: the run core looks.
+//   - `block` (may be nullptr), for a host without descriptors (a browser
+//     page that suspends the program's stack until a DOM event resumes it):
+//     waits until input arrives or `timeout_ms` has passed (-1: no limit);
+//     with 0 it only lets the host's own pending work run, if that is due,
+//     while the program is busy. It returns after the resumption, never a
+//     sleeping poll.
 //   - `open` and `close` take and give back the host's device (terminal
 //     modes, window, page); `close` runs after the program's end, whichever
 //     end it was. An `open` that gives up because an ending signal came
@@ -48,6 +75,8 @@
 //   - `abandon` (may be nullptr) is called from a signal handler when a
 //     second ending signal arrives before the first one's end: only
 //     async-signal-safe calls, and it leaves the process (_exit).
+//   - A wait of the host's own (a terminal slow to take output) goes through
+//     HostWaitFor, which watches the wake pipe beside its descriptor.
 //   - Keys: every interactive host turns what it reports into the PC's
 //     (scan code, character) pairs through the one key table (host/core/pc_keys.h)
 //     and hands them to DeliverHostKey, the one place where a program's key
@@ -58,9 +87,6 @@
 //     such clicks), buttons straight to platform::PostButtonDown / Up. A
 //     pasted text goes whole to DeliverHostPaste, a character typed as text
 //     to DeliverHostCharacter; a copy command takes HostCopyText.
-//   - Waiting: the run core lets `wait` block only once the program has
-//     polled a few hundred times without anything new (a whole pass of its
-//     main loop has drawn what the last event changed, the start included).
 #pragma once
 
 #include <cstdint>
@@ -83,7 +109,20 @@ enum HostKind : std::uint8_t {
 // What the run core found while it set up, for the adapter's `open`.
 struct HostStart {
   bool have_standard_font = false;  // the system's console font is loaded
-  bool scripted = false;            // a script is the input (PumpScript)
+  bool scripted = false;            // a script is the input (a source of the run core's)
+};
+
+// What shows the program's screen; see "Writing an adapter" above.
+struct HostDisplay {
+  void (*present)() = nullptr;
+  int (*next_change_ms)() = nullptr;
+};
+
+// One source of input; see "Writing an adapter" above.
+struct HostSource {
+  int (*descriptor)() = nullptr;
+  bool (*take)(bool ready) = nullptr;
+  int (*deadline_ms)() = nullptr;
 };
 
 struct HostAdapter {
@@ -95,9 +134,11 @@ struct HostAdapter {
   // written as "program: message".
   bool (*check)(const HostOptions& options, std::string& error) = nullptr;
   bool (*open)(const HostOptions& options, const HostStart& start, std::string& error) = nullptr;
-  void (*wait)(bool may_block) = nullptr;
   void (*close)() = nullptr;
   void (*abandon)(int first_signal) = nullptr;
+  HostDisplay display;
+  HostSource input;
+  void (*block)(int timeout_ms) = nullptr;
 };
 
 // Runs `program` in the host `adapter` stands for; returns the process's
@@ -108,10 +149,11 @@ int RunHost(const HostAdapter& adapter, ProgramEntry program, const HostOptions&
 
 // For the adapters while a run is on:
 
-// The read end of the wake pipe: readable after every ending signal and
-// WakeHost(). Non-blocking; DrainHostWake empties it.
-int HostWakeFd();
-void DrainHostWake();
+// Waits until `fd` has one of `events` (poll's), the wake pipe has a byte
+// (an ending signal, WakeHost()) or `timeout_ms` has passed (-1: no limit);
+// the revents of `fd`, 0 after a wake-up or the timeout, POLLNVAL when the
+// wait itself failed.
+short HostWaitFor(int fd, short events, int timeout_ms = -1);
 // Async-signal-safe: a byte into the wake pipe (a resize, a resumed stop).
 void WakeHost();
 // Async-signal-safe: ends the run as the ending signal `signal_number` would

@@ -1,7 +1,6 @@
 #include "host/core/script.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -292,6 +291,11 @@ struct ScriptState {
   bool owns_input = false;       // closed at reset (standard input is not)
   std::array<char, 4096> bytes{};  // read from `input`, not yet taken
   std::size_t bytes_read = 0, bytes_taken = 0;
+  bool may_read = false;         // `input` is ready: one read will not block
+  bool at_end_of_input = false;  // `input` has said its end
+  std::string partial;           // the line read so far, up to kMaxScriptLineBytes + 1
+  bool line_started = false;     // a byte of the next line has been read
+  bool partial_too_long = false;
   bool from_text = false;        // lines from `text` instead of `input`
   std::string text;
   std::size_t text_position = 0;
@@ -308,59 +312,48 @@ struct ScriptState {
 
 ScriptState script;
 
-enum class LineRead { kLine, kEnd, kTooLong, kError };
+// kNotYet: the rest of the line has not arrived; the script's descriptor
+// is polled for it.
+enum class LineRead { kLine, kNotYet, kEnd, kTooLong, kError };
 
-enum class Fill { kBytes, kEndOfInput, kEndRequested, kError };
-
-// Waits for more of the script. The wait is also on the host's wake pipe,
-// which the handler of an ending signal writes, so that a signal that comes
-// just before the wait still ends it (a blocking read would sleep on).
-Fill FillInput() {
-  for (;;) {
-    if (platform::ProgramEndRequested()) return Fill::kEndRequested;
-    struct pollfd fds[2] = {{script.input, POLLIN, 0}, {HostWakeFd(), POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return Fill::kError;
-    }
-    if (fds[1].revents & POLLIN) DrainHostWake();
-    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
-    const ssize_t got = ::read(script.input, script.bytes.data(), script.bytes.size());
-    if (got > 0) {
-      script.bytes_read = static_cast<std::size_t>(got);
-      script.bytes_taken = 0;
-      return Fill::kBytes;
-    }
-    if (got == 0) return Fill::kEndOfInput;
-    if (errno != EINTR && errno != EAGAIN) return Fill::kError;
-  }
-}
-
-// Pre: script.input is open. Reads up to the next newline or the end; a
-// trailing carriage return is dropped, bytes past the limit are skipped.
-LineRead ReadFileLine(std::string& line) {
-  line.clear();
-  bool any = false;
-  bool too_long = false;
-  for (;;) {
-    if (script.bytes_taken == script.bytes_read) {
-      const Fill fill = FillInput();
-      if (fill == Fill::kEndOfInput) break;
-      if (fill == Fill::kEndRequested) return LineRead::kEnd;
-      if (fill == Fill::kError) return LineRead::kError;
-    }
-    const char c = script.bytes[script.bytes_taken++];
-    any = true;
-    if (c == '\n') break;
-    if (line.size() <= kMaxScriptLineBytes) {
-      line += c;
-    } else {
-      too_long = true;
-    }
-  }
-  if (!any) return LineRead::kEnd;
+// The line read so far, complete: a trailing carriage return dropped.
+LineRead FinishLine(std::string& line) {
+  line = std::move(script.partial);
+  const bool too_long = script.partial_too_long;
+  script.partial.clear();
+  script.partial_too_long = false;
+  script.line_started = false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return too_long || line.size() > kMaxScriptLineBytes ? LineRead::kTooLong : LineRead::kLine;
+}
+
+// Pre: script.input is open. Takes bytes up to the next newline or the end,
+// reading the source at most once, and only when it is ready (a read then
+// does not block: the one wait is the run core's); bytes past the limit are
+// skipped.
+LineRead ReadFileLine(std::string& line) {
+  for (;;) {
+    if (script.bytes_taken == script.bytes_read) {
+      if (script.at_end_of_input) break;
+      if (!script.may_read) return LineRead::kNotYet;
+      script.may_read = false;
+      const ssize_t got = ::read(script.input, script.bytes.data(), script.bytes.size());
+      if (got < 0) return errno == EINTR || errno == EAGAIN ? LineRead::kNotYet : LineRead::kError;
+      script.bytes_read = static_cast<std::size_t>(got);
+      script.bytes_taken = 0;
+      script.at_end_of_input = got == 0;
+      continue;
+    }
+    const char c = script.bytes[script.bytes_taken++];
+    script.line_started = true;
+    if (c == '\n') return FinishLine(line);
+    if (script.partial.size() <= kMaxScriptLineBytes) {
+      script.partial += c;
+    } else {
+      script.partial_too_long = true;
+    }
+  }
+  return script.line_started ? FinishLine(line) : LineRead::kEnd;
 }
 
 LineRead ReadTextLine(std::string& line) {
@@ -533,30 +526,50 @@ bool ExecuteScriptCommand(const ScriptCommand& c, std::string& error) {
   return true;
 }
 
-void PumpScript(bool) {
-  // A wait counts driver polls; a pump call with no poll since the last one
+int ScriptDescriptor() {
+  return script.ended || script.from_text || script.at_end_of_input ? -1 : script.input;
+}
+
+int ScriptDeadlineMs() { return !script.ended && platform::Mouse().position_calls < script.wait_until ? 0 : -1; }
+
+bool TakeScript(bool ready) {
+  // A wait counts driver polls; a take with no poll since the last one
   // comes from a program waiting for a key, for which no poll will come.
   const std::uint64_t polls = platform::Mouse().position_calls;
   if (polls == script.last_pump_polls) script.wait_until = 0;
   script.last_pump_polls = polls;
-  if (script.ended || polls < script.wait_until) return;
-  if (platform::ProgramEndRequested()) return EndScript();
+  if (script.ended || polls < script.wait_until) return false;
+  if (platform::ProgramEndRequested()) {
+    EndScript();
+    return false;
+  }
+  script.may_read = ready;
   std::string line;
   for (;;) {
     const LineRead read = ReadLine(line);
+    if (read == LineRead::kNotYet) return false;
     if (read == LineRead::kEnd) break;
     ++script.line_number;
     const std::string where = "script line " + std::to_string(script.line_number);
-    if (read == LineRead::kError) return FailScript(where + ": cannot read the script: " + std::strerror(errno), "");
-    if (read == LineRead::kTooLong) return FailScript(where + ": the line is longer than " + std::to_string(kMaxScriptLineBytes) + " bytes", "");
+    if (read == LineRead::kError) {
+      FailScript(where + ": cannot read the script: " + std::strerror(errno), "");
+      return false;
+    }
+    if (read == LineRead::kTooLong) {
+      FailScript(where + ": the line is longer than " + std::to_string(kMaxScriptLineBytes) + " bytes", "");
+      return false;
+    }
     ScriptCommand command;
     std::string error;
     if (!ParseScriptLine(line, command, error) || !ExecuteScriptCommand(command, error)) {
-      return FailScript(where + ": " + error, line);
+      FailScript(where + ": " + error, line);
+      return false;
     }
-    if (PostsInput(command.verb) || command.verb == ScriptVerb::kWait) return;
+    if (PostsInput(command.verb)) return true;
+    if (command.verb == ScriptVerb::kWait) return false;
   }
   EndScript();
+  return false;
 }
 
 bool ScriptEnded() { return script.ended; }

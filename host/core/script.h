@@ -3,12 +3,12 @@
 // A script is read a line at a time, as the lines come (a script on a pipe
 // that stays open keeps the program running). ParseScriptLine turns one line
 // into a command, with no effect; the executor posts the command's input
-// events to the platform or writes its dump. PumpScript is an input pump
-// (platform/input.h): the platform calls it when every posted event has been
-// applied and held, so a dump shows what the program made of all the input
-// before it. At the script's end, or at a bad line, the pump asks the
-// program to end as after its off key; a host then reports the failure and
-// exits with status 2.
+// events to the platform or writes its dump. The script is a source of the
+// run core's one wait (host/core/run_core.h): it is taken when every posted
+// event has been applied and held, so a dump shows what the program made of
+// all the input before it. At the script's end, or at a bad line, it asks
+// the program to end as after its off key; the run then reports the failure
+// and exits with status 2.
 #pragma once
 
 #include <cstdint>
@@ -92,11 +92,18 @@ bool ExecuteScriptCommand(const ScriptCommand& command, std::string& error);
 // later line runs.
 bool PostsInput(ScriptVerb verb);
 
-// The input pump (platform::SetInputPump): executes lines until one has
-// posted input or started a wait; at the end of the script or a bad line it
-// calls platform::RequestProgramEnd() once and reads nothing more. The
-// script blocks on its source (that is the idle wait), whatever may_block.
-void PumpScript(bool may_block);
+// The script as a source of the run core's wait (HostSource). The
+// descriptor to poll for more lines: -1 for none (a script held in memory,
+// one that has ended or read its end).
+int ScriptDescriptor();
+// Executes lines until one has posted input (true) or started a wait, or
+// the lines that have arrived are used up (false); `ready`: the descriptor
+// was readable, so that one read does not block. At the end of the script
+// or a bad line it calls platform::RequestProgramEnd() once and reads
+// nothing more.
+bool TakeScript(bool ready);
+// 0 while a `wait` lasts (the program runs on, poll by poll), else -1.
+int ScriptDeadlineMs();
 
 bool ScriptEnded();                        // end reached or failed
 bool ScriptFailed();                       // a bad line, a failed screenshot or a read error

@@ -1,13 +1,13 @@
 // The terminal host: the emulated PC in an xterm-compatible terminal.
 //
-// The pipeline, once per wait for input:
-//   the mouse driver finds its queue empty and calls TerminalPump
+// The pipeline, once per wait for input (the run core's, run_core.h):
+//   the mouse driver finds its queue empty and the run core presents
 //   -> the frame (terminal_bridge): the screen capture (screen_capture: the
 //      mode's page, font, palette, blink, hardware cursor and pointer)
 //      composed into a screen image (terminal_screen), diffed against what
 //      the terminal shows (terminal_output), written at once
-//   -> poll() on the terminal and the run core's wake pipe (no timer: an
-//      idle program costs nothing)
+//   -> the run core's poll() on the terminal and its wake pipe (no timer
+//      but a lone Esc's: an idle program costs nothing)
 //   -> the bytes decoded (terminal_input) into keys and mouse reports, which
 //      are posted to the platform's queue (terminal_bridge); the platform
 //      hands them to the program at its own pace.
@@ -51,6 +51,7 @@ struct TerminalHost {
   bool terminal_gone = false;  // hung up: nothing more is read or written
   std::string frame;
   std::vector<TerminalEvent> early;  // what arrived with the charset's answer, for the first wait
+  std::vector<TerminalEvent> events;  // decoded by the last take
 };
 TerminalHost host;
 
@@ -71,15 +72,12 @@ void TerminalGone() {
 bool WaitWritable() {
   for (;;) {
     if (HostEndRequested()) return false;
-    struct pollfd fds[2] = {{SessionOutputFd(), POLLOUT, 0}, {HostWakeFd(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, -1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+    const short ready = HostWaitFor(SessionOutputFd(), POLLOUT);
+    if (ready & (POLLERR | POLLHUP | POLLNVAL)) {
       TerminalGone();
       return false;
     }
-    if (fds[1].revents & POLLIN) DrainHostWake();  // what woke is in the run's flags
-    if (fds[0].revents & POLLOUT) return true;
+    if (ready & POLLOUT) return true;
   }
 }
 
@@ -131,6 +129,12 @@ void TakeCursorReports(std::vector<TerminalEvent>& events) {
   events.erase(std::remove_if(events.begin(), events.end(), report), events.end());
 }
 
+// The display: after a `bg`, stopped here until `fg`; then the frame.
+void Present() {
+  AwaitSessionForeground();
+  PresentFrame();
+}
+
 // Reads what the terminal has sent; false when it has hung up.
 bool ReadTerminal(std::vector<TerminalEvent>& events) {
   std::uint8_t bytes[kReadBytes];
@@ -142,42 +146,26 @@ bool ReadTerminal(std::vector<TerminalEvent>& events) {
   return true;
 }
 
-// One wait: true when the program has something to do (input posted, an
-// end requested).
-bool WaitOnce(int timeout_ms) {
-  AwaitSessionForeground();  // after a `bg`: stopped here until `fg`
-  struct pollfd fds[2] = {{kInputFd, POLLIN, 0}, {HostWakeFd(), POLLIN, 0}};
-  // A run that ended while stopped reads nothing more: from the terminal's
-  // background a read would stop the process again.
-  const bool reading = !host.terminal_gone && SessionActive();
-  const int nfds = reading ? 2 : 1;
-  const int ready = ::poll(reading ? fds : fds + 1, static_cast<nfds_t>(nfds), host.early.empty() ? timeout_ms : 0);
-  std::vector<TerminalEvent> events;
-  events.swap(host.early);
-  if (ready < 0 && errno == EINTR) return false;  // a signal: its byte is in the pipe
-  if (ready < 0) {  // nothing left to wait on: end as after a hang-up
-    EndHostAs(SIGHUP);
-    return true;
-  }
-  if (fds[1].revents & POLLIN) DrainHostWake();
+// A run that ended while stopped reads nothing more: from the terminal's
+// background a read would stop the process again.
+bool Reading() { return !host.terminal_gone && SessionActive(); }
+
+int InputDescriptor() { return Reading() ? kInputFd : -1; }
+
+// The source: a resize or a continue repaints; what the terminal sent is
+// decoded, a lone Esc held long enough becomes the key, and it all is posted.
+bool TakeInput(bool ready) {
+  host.events.clear();
+  host.events.swap(host.early);  // what came with the charset's answer
   if (TakeSessionResize()) ReadTerminalSize(), PresentFrame();
-  if (reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-    if (!ReadTerminal(events)) TerminalGone();
-  }
-  ExpireTerminalInput(host.reader, NowMs(), events);
-  PostTerminalEvents(host.bridge, events);
-  return !events.empty() || HostEndRequested();
+  if (ready && Reading() && !ReadTerminal(host.events)) TerminalGone();
+  ExpireTerminalInput(host.reader, NowMs(), host.events);
+  PostTerminalEvents(host.bridge, host.events);
+  return !host.events.empty();
 }
 
-void TerminalPump(bool may_block) {
-  PresentFrame();
-  if (!may_block) {
-    WaitOnce(0);
-    return;
-  }
-  while (!WaitOnce(TerminalInputWaitMs(host.reader, NowMs()))) {
-  }
-}
+// The time until a lone Esc is the key, or a paste left open ends.
+int InputDeadline() { return TerminalInputWaitMs(host.reader, NowMs()); }
 
 // Refuses the run before anything is set up: the run needs a terminal on
 // standard input and output that can show the screen, and a colour mode.
@@ -206,10 +194,8 @@ void AskCharset() {
   while (host.reader.decoder.expect_cursor_report && !host.terminal_gone && !HostEndRequested()) {
     const std::uint64_t now = NowMs();
     if (now >= deadline) break;
-    struct pollfd fds[2] = {{kInputFd, POLLIN, 0}, {HostWakeFd(), POLLIN, 0}};
-    if (::poll(fds, 2, static_cast<int>(deadline - now)) <= 0) continue;
-    if (fds[1].revents & POLLIN) DrainHostWake();
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadTerminal(host.early)) TerminalGone();
+    const short ready = HostWaitFor(kInputFd, POLLIN, static_cast<int>(deadline - now));
+    if ((ready & (POLLIN | POLLHUP | POLLERR)) && !ReadTerminal(host.early)) TerminalGone();
   }
 }
 
@@ -234,9 +220,12 @@ bool OpenTerminal(const HostOptions& options, const HostStart&, std::string& err
   return true;
 }
 
-// kind, needs the font, check, open, wait, close, abandon
-constexpr HostAdapter kTerminal = {kTerminalHost, false, CheckTerminal, OpenTerminal,
-                                   TerminalPump, CloseTerminalSession, AbandonTerminalSession};
+// kind, needs the font, check, open, close, abandon, display, input, block
+constexpr HostAdapter kTerminal = {kTerminalHost,        false,
+                                   CheckTerminal,        OpenTerminal,
+                                   CloseTerminalSession, AbandonTerminalSession,
+                                   {Present, nullptr},   {InputDescriptor, TakeInput, InputDeadline},
+                                   nullptr};
 
 }  // namespace
 

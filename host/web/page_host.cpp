@@ -2,14 +2,14 @@
 // that shows the emulated screen as the VGA draws it in a 720 x 400 canvas,
 // with the canvas's mouse and the page's keyboard as the PC's.
 //
-// The program drives everything, as in the window host: whenever it polls
-// for input with nothing queued, the run core calls Wait, which presents the
-// screen if it changed since the last frame (only the changed cell rows are
-// handed to the canvas, with the screen's text for screen readers), takes
-// the input the page has queued, and, when there was none, suspends the
-// program (Asyncify unwinds its stack) until the page has input for it, or
-// until the next blink change while something blinks. The browser runs
-// freely meanwhile; nothing polls.
+// The program drives everything through the run core's one wait, as in the
+// window host: the page is its display, which presents the screen if it
+// changed since the last frame (only the changed cell rows are handed to the
+// canvas, with the screen's text for screen readers), and its source, which
+// takes the input the page has queued. The page has no descriptor: its
+// `block` suspends the program (Asyncify unwinds its stack) until the page
+// has input for it, or until the next blink change while something blinks.
+// The browser runs freely meanwhile; nothing polls.
 //
 // The page's side (page_library.js, page.html) queues the DOM's events as
 // cells, buttons and key values; this file turns them into the PC's input
@@ -232,22 +232,23 @@ void LetTheBrowserRun() {
   page.resumed_ms = emscripten_get_now();
 }
 
-void Wait(bool may_block) {
-  PresentIfChanged();
-  if (TakePageInput() || HostEndRequested()) return;
-  if (!may_block) {
-    LetTheBrowserRun();
-    return;
-  }
-  tabulon_page_wait(BlinkTimeoutMs(page.frame.current, ElapsedMs()));
+// The block of the run core's wait: suspended until the page has input or
+// `timeout_ms` has passed; 0: only the browser's turn, when it is due.
+void Block(int timeout_ms) {
+  if (timeout_ms == 0) return LetTheBrowserRun();
+  tabulon_page_wait(timeout_ms);
   page.resumed_ms = emscripten_get_now();
-  TakePageInput();
 }
+
+bool Take(bool) { return TakePageInput(); }
+
+int NextBlinkMs() { return BlinkTimeoutMs(page.frame.current, ElapsedMs()); }
 
 void ClosePage() { PresentIfChanged(); }
 
-// kind, needs the font, check, open, wait, close, abandon
-constexpr HostAdapter kPage = {kPageHost, true, nullptr, OpenPage, Wait, ClosePage, nullptr};
+// kind, needs the font, check, open, close, abandon, display, input, block
+constexpr HostAdapter kPage = {kPageHost, true, nullptr, OpenPage, ClosePage, nullptr,
+                               {PresentIfChanged, NextBlinkMs}, {nullptr, Take, nullptr}, Block};
 
 // Screenshots come from the native programs: the page has no file system of
 // the person's to write one into.

@@ -1,42 +1,36 @@
 // The SDL2 window host: the emulated screen as the VGA draws it, scaled by a
 // whole factor, with the window's mouse and keyboard as the PC's.
 //
-// The program drives everything: whenever it polls for input with nothing
-// queued, the platform calls Pump, which presents the screen if it changed
-// since the last frame (only the changed cell rows are drawn and uploaded),
-// takes the window's pending events, and, when they posted nothing, sleeps in
-// SDL_WaitEvent, or until the next blink change while something blinks.
-// With a script the script's lines are the input and the window only shows.
+// The program drives everything through the run core's one wait
+// (host/core/run_core.h): the window is its display, which presents the
+// screen if it changed since the last frame (only the changed cell rows are
+// drawn and uploaded) and says when the next blink change is due, and a
+// source, which takes the window's pending events. Through X11 the source's
+// descriptor is the X connection's, polled beside the wake pipe and the
+// script, so that a signal, a script line or the window's next event ends the
+// wait, and a lost connection ends the run as a hang-up
+// (host/window/x_connection.h). With another video driver SDL gives no
+// descriptor: the wait is a short one and the events are taken after it.
+// With a script the script's lines are the input and the window only shows
+// (and can still be closed).
 //
 // Endings: closing the window asks the program to end as after its off key,
-// as the ending signals do (the run core's, host/core/run_core.h); it runs its
-// normal end, the window closes and the run core writes the screen's
-// remaining text and chooses the exit status. Through X11 the wait for
-// events is a poll of the X connection and the run core's wake pipe, so that
-// a signal wakes it and a lost connection ends the run as a hang-up
-// (host/window/x_connection.h). With another video driver a signal wakes SDL's own
-// wait through a small relay thread, which turns each byte of the wake pipe
-// into an SDL event (a signal handler cannot push one).
+// as the ending signals do; it runs its normal end, the window closes and
+// the run core writes the screen's remaining text and chooses the exit
+// status.
 #include <SDL.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "host/window/window_host.h"
 
 #include "host/core/host.h"
 #include "host/core/run_core.h"
-#include "host/core/script.h"
 #include "host/vga/vga_render.h"
 #include "host/window/window_input.h"
 #include "host/window/x_connection.h"
@@ -54,7 +48,6 @@ struct WindowState {
   VgaFrame frame;                     // what the texture shows
   bool exposed = false;               // the window needs the texture shown again
   Uint64 start_ms = 0;                // the blink clock's frame 0
-  Uint32 wake_event = 0;              // pushed by the wake relay
   bool script = false;                // input comes from the script, not the window
   WindowInput input;
 };
@@ -115,42 +108,30 @@ bool HandleEvent(const SDL_Event& event) {
   return TranslateWindowEvent(event, host.input);
 }
 
-bool DrainEvents() {
+// The source: every event that is waiting. SDL_PollEvent reads the X
+// connection itself, so after it no event waits in Xlib's queue unseen by the
+// poll of the connection's descriptor.
+bool DrainEvents(bool) {
+  if (XConnectionLost()) return false;  // the run is ending; the window is gone
   bool posted = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) posted = HandleEvent(event) || posted;
   return FlushWindowInput(host.input) || posted;
 }
 
-// Sleeps until an event arrives (or the blink phase changes), then takes
-// every event that is waiting.
-bool WaitForEvents() {
-  SDL_Event event;
-  const int timeout = BlinkTimeoutMs(host.frame.current, ElapsedMs());
-  if (XConnectionFd() >= 0) {
-    // Every event Xlib had read is taken already (DrainEvents).
-    struct pollfd fds[2] = {{XConnectionFd(), POLLIN, 0}, {HostWakeFd(), POLLIN, 0}};
-    ::poll(fds, 2, timeout == kNoBlinkTimeout ? -1 : timeout);
-    if (fds[1].revents & POLLIN) DrainHostWake();
-    return !XConnectionLost() && DrainEvents();
-  }
-  const int got = timeout == kNoBlinkTimeout ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
-  bool posted = got != 0 && HandleEvent(event);
-  return DrainEvents() || posted;
+int EventDescriptor() { return XConnectionLost() ? -1 : XConnectionFd(); }
+
+// Without the X connection's descriptor (Wayland, another driver) the
+// events are looked for this often while the program waits.
+constexpr int kUnwatchedEventsMs = 10;
+int EventDeadline() { return XConnectionFd() < 0 ? kUnwatchedEventsMs : -1; }
+
+// The display.
+void PresentWindow() {
+  if (!XConnectionLost()) PresentIfChanged();
 }
 
-void Pump(bool may_block) {
-  if (XConnectionLost()) return;  // the run is ending; the window is gone
-  PresentIfChanged();
-  if (XConnectionLost() || DrainEvents() || HostEndRequested()) return;
-  if (host.script) {
-    PumpScript(may_block);
-    return;
-  }
-  if (!may_block) return;
-  WaitForEvents();
-  if (host.exposed && !XConnectionLost()) PresentIfChanged();
-}
+int NextBlinkMs() { return BlinkTimeoutMs(host.frame.current, ElapsedMs()); }
 
 // ---------------------------------------------------------------------------
 // Opening and closing
@@ -195,51 +176,6 @@ void CloseWindow() {
   host.renderer = nullptr;
   host.window = nullptr;
   SDL_Quit();
-}
-
-// ---------------------------------------------------------------------------
-// The wake relay: a byte in the run core's wake pipe (an ending signal)
-// becomes an SDL event, which ends the wait for events at once.
-
-struct WakeRelay {
-  bool running = false;
-  pthread_t thread{};
-  std::atomic<bool> stopping{false};
-};
-WakeRelay relay;
-
-void* RelayWakes(void*) {
-  sigset_t all;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, nullptr);  // the handlers run elsewhere
-  for (;;) {
-    struct pollfd wake = {HostWakeFd(), POLLIN, 0};
-    if (::poll(&wake, 1, -1) < 0) continue;
-    DrainHostWake();
-    if (relay.stopping.load()) return nullptr;
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = host.wake_event;
-    SDL_PushEvent(&event);
-  }
-}
-
-bool StartWakeRelay(std::string& error) {
-  relay.stopping.store(false);
-  if (pthread_create(&relay.thread, nullptr, RelayWakes, nullptr) != 0) {
-    error = "cannot start the thread that wakes the window";
-    return false;
-  }
-  relay.running = true;
-  return true;
-}
-
-void StopWakeRelay() {
-  if (!relay.running) return;
-  relay.stopping.store(true);
-  WakeHost();
-  pthread_join(relay.thread, nullptr);
-  relay.running = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -311,23 +247,22 @@ bool StartSdl(const HostOptions& options, std::string& error) {
 bool OpenWindowHost(const HostOptions& options, const HostStart& start, std::string& error) {
   ResetWindowState();
   host.script = start.scripted;
-  host.wake_event = SDL_RegisterEvents(1);
   if (!StartSdl(options, error)) return false;
-  if (!WatchXConnection(host.window) && !StartWakeRelay(error)) {
-    CloseWindow();
-    return false;
-  }
+  WatchXConnection(host.window);  // none: another video driver
   PresentIfChanged();
   return true;
 }
 
-void CloseWindowHost() {
-  StopWakeRelay();
-  CloseWindow();
-}
-
-// kind, needs the font, check, open, wait, close, abandon
-constexpr HostAdapter kWindow = {kWindowHost, true, nullptr, OpenWindowHost, Pump, CloseWindowHost, nullptr};
+// kind, needs the font, check, open, close, abandon, display, input, block
+constexpr HostAdapter kWindow = {kWindowHost,
+                                 true,
+                                 nullptr,
+                                 OpenWindowHost,
+                                 CloseWindow,
+                                 nullptr,
+                                 {PresentWindow, NextBlinkMs},
+                                 {EventDescriptor, DrainEvents, EventDeadline},
+                                 nullptr};
 
 }  // namespace
 

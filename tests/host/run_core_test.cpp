@@ -2,10 +2,14 @@
 // calls, the signals it takes over and gives back, the end text and the
 // exit status.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "host/core/run_core.h"
 #include "platform/input.h"
@@ -16,13 +20,13 @@
 namespace tabulon::host {
 namespace {
 
-// The fake host: a log of its calls, and what its wait does.
+// The fake host: a log of its calls, and what its source's take does.
 struct FakeHost {
-  std::string calls;            // one letter a call: c(heck) o(pen) w(ait) x (close)
+  std::string calls;            // one letter a call: c(heck) o(pen) w (the first take) x (close)
   bool refuse_check = false;
   bool refuse_open = false;
-  int raise_in_wait = 0;        // a signal raised at the first wait; 0: none
-  int raise_twice = 0;          // raised a second time at the first wait
+  int raise_in_wait = 0;        // a signal raised at the first take; 0: none
+  int raise_twice = 0;          // raised a second time at the first take
   int abandoned_with = 0;       // the first signal `abandon` was called with
   int waits = 0;
   bool scripted_seen = false;
@@ -42,18 +46,26 @@ bool FakeOpen(const HostOptions&, const HostStart& start, std::string& error) {
   return !fake.refuse_open;
 }
 
-void FakeWait(bool) {
+bool FakeTake(bool) {
   if (fake.waits++ == 0) fake.calls += 'w';
   if (fake.waits == 1 && fake.raise_in_wait) std::raise(fake.raise_in_wait);
   if (fake.waits == 1 && fake.raise_twice) std::raise(fake.raise_twice);
   if (fake.waits > 1000) platform::RequestProgramEnd();  // never spin for ever
+  return false;
 }
 
 void FakeClose() { fake.calls += 'x'; }
 void FakeAbandon(int first_signal) { fake.abandoned_with = first_signal; }
 
 HostAdapter FakeAdapter(HostKind kind) {
-  return {kind, false, FakeCheck, FakeOpen, FakeWait, FakeClose, FakeAbandon};
+  HostAdapter adapter;
+  adapter.kind = kind;
+  adapter.check = FakeCheck;
+  adapter.open = FakeOpen;
+  adapter.close = FakeClose;
+  adapter.abandon = FakeAbandon;
+  adapter.input.take = FakeTake;
+  return adapter;
 }
 
 // Polls the mouse driver until the host asks it to end; leaves a line on
@@ -74,6 +86,33 @@ void Poller() {
     *cell = static_cast<std::uint8_t>(*c);
   }
   if (by_itself) platform::Halt(7);
+}
+
+// Polls the mouse driver until the host asks it to end.
+void IdlePoller() {
+  try {
+    for (;;) {
+      platform::RegisterRecord regs;
+      regs.AX = 3;
+      platform::Interrupt(0x33, regs);
+    }
+  } catch (const platform::EndRequest&) {
+  }
+}
+
+// A host's source with a descriptor of its own (a pipe): a byte there ends
+// the run, as a window's close does.
+struct PipeSource {
+  int fds[2] = {-1, -1};
+  bool ready_seen = false;
+};
+PipeSource pipe_source;
+int PipeDescriptor() { return pipe_source.fds[0]; }
+bool TakePipe(bool ready) {
+  if (!ready) return false;
+  pipe_source.ready_seen = true;
+  platform::RequestProgramEnd();
+  return false;
 }
 
 struct Outcome {
@@ -174,6 +213,37 @@ TEST_F(RunCoreTest, ASecondEndingSignalAbandonsTheRunThroughTheAdapter) {
   const Outcome outcome = Run(kTerminalHost);
   EXPECT_EQ(fake.abandoned_with, SIGTERM);
   EXPECT_EQ(outcome.status, 128 + SIGTERM);
+}
+
+// The one wait watches every source at once: a piped script that says
+// nothing does not starve the host's own source, whose descriptor ends the
+// wait when its byte comes.
+TEST_F(RunCoreTest, ASilentScriptDoesNotStarveTheHostsSource) {
+  int script[2];
+  ASSERT_EQ(pipe(script), 0);
+  ASSERT_EQ(pipe(pipe_source.fds), 0);
+  pipe_source.ready_seen = false;
+  std::atomic<bool> ended{false};
+  std::thread other([&ended] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the program waits by now
+    (void)!write(pipe_source.fds[1], "x", 1);
+    for (int i = 0; i < 500 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!ended) EndHostAs(SIGTERM);  // a starved source: the run ends anyway, with another status
+  });
+  HostAdapter adapter;
+  adapter.kind = kWindowHost;
+  adapter.input = {PipeDescriptor, TakePipe, nullptr};
+  HostOptions options;
+  options.program_name = "probe";
+  options.script = "/dev/fd/" + std::to_string(script[0]);
+  testing::internal::CaptureStdout();
+  const int status = RunHost(adapter, IdlePoller, options);
+  ended = true;
+  testing::internal::GetCapturedStdout();
+  other.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(pipe_source.ready_seen);
+  for (int fd : {script[0], script[1], pipe_source.fds[0], pipe_source.fds[1]}) close(fd);
 }
 
 }  // namespace

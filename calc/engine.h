@@ -119,6 +119,35 @@ constexpr bool KeyCodesFollowRows() {
 }
 static_assert(KeyCodesFollowRows(), "row i of the key table holds key code i + 1");
 
+// The keys other than the digits by name.
+inline constexpr std::uint8_t kKeyClear = 1, kKeyClearEntry = 2, kKeyBackspace = 3, kKeyOff = 4;
+inline constexpr std::uint8_t kKeyMemoryAdd = 5, kKeyMemorySubtract = 6, kKeyMemoryRecall = 7, kKeyMemoryClear = 8;
+inline constexpr std::uint8_t kKeyPoint = 16, kKeyEquals = 20;
+inline constexpr std::uint8_t kKeyDivide = 21, kKeyMultiply = 22, kKeySubtract = 23, kKeyAdd = 24;
+inline constexpr std::uint8_t kKeySquareRoot = 25, kKeyPercent = 26, kKeyReciprocal = 27, kKeySquare = 28;
+
+constexpr bool KeyIs(std::uint8_t code, std::string_view token) { return kKeys[code - 1].token == token; }
+static_assert(KeyIs(kKeyClear, "C") && KeyIs(kKeyClearEntry, "CE") && KeyIs(kKeyBackspace, "BS") &&
+                  KeyIs(kKeyOff, "OFF") && KeyIs(kKeyMemoryAdd, "M+") && KeyIs(kKeyMemorySubtract, "M-") &&
+                  KeyIs(kKeyMemoryRecall, "MR") && KeyIs(kKeyMemoryClear, "MC") && KeyIs(kKeyPoint, ".") &&
+                  KeyIs(kKeyEquals, "=") && KeyIs(kKeyDivide, "/") && KeyIs(kKeyMultiply, "x") &&
+                  KeyIs(kKeySubtract, "-") && KeyIs(kKeyAdd, "+") && KeyIs(kKeySquareRoot, "SQRT") &&
+                  KeyIs(kKeyPercent, "%") && KeyIs(kKeyReciprocal, "1/x") && KeyIs(kKeySquare, "SQR"),
+              "each name is the key of its token");
+
+// Pre: 0 <= digit <= 9. The key of that digit.
+constexpr std::uint8_t DigitKey(int digit) {
+  for (const KeyRecord& key : kKeys)
+    if (key.action == KeyAction::kDigit && key.token.size() == 1 && key.token[0] == '0' + digit) return key.code;
+  return 0;
+}
+constexpr bool EveryDigitHasAKey() {
+  for (int digit = 0; digit <= 9; ++digit)
+    if (DigitKey(digit) == 0) return false;
+  return true;
+}
+static_assert(EveryDigitHasAKey(), "ten digit keys");
+
 // The key of code 1..28, or nullptr for any other code.
 const KeyRecord* FindKey(std::uint8_t code);
 

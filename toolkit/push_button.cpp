@@ -48,8 +48,8 @@ void CreatePushButton(std::uint8_t x, std::uint8_t y, std::uint8_t highlighted,
   WidgetRecord& button = AddRecord(CurrentTables().push_buttons);
   button.x = x;
   button.y = y;
-  button.width = Byte(static_cast<int>(caption.size()) + 4);
-  button.height = 3;
+  button.width = Byte(PushButtonWidth(caption.size()));
+  button.height = kPushButtonHeight;
   button.state = highlighted;
   button.text = caption;
   SelectColors(highlighted != 0 ? Colors().ButtonHot : Colors().ButtonNormal);

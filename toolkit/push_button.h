@@ -4,6 +4,7 @@
 // number is in ButtonChoice, with bit 7 set when it was only hovered.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/pstring.h"
@@ -12,7 +13,11 @@ namespace tabulon {
 
 inline constexpr std::uint8_t kHoverFlag = 0x80;
 
-// The next button at (x, y): width = caption + 4, height 3. A non-zero
+// A button's size: three rows, and the caption with two columns either side.
+inline constexpr int kPushButtonHeight = 3;
+constexpr int PushButtonWidth(std::size_t caption_length) { return static_cast<int>(caption_length) + 4; }
+
+// The next button at (x, y) of that size. A non-zero
 // `highlighted` draws it hot and makes it ButtonChoice.
 void CreatePushButton(std::uint8_t x, std::uint8_t y, std::uint8_t highlighted,
                       const PString& caption);

@@ -5,6 +5,7 @@
 
 #include "calc/engine.h"
 #include "calc/program/calculator.h"
+#include "toolkit/push_button.h"
 #include "toolkit/registry.h"
 
 namespace tabulon {
@@ -13,90 +14,90 @@ namespace {
 constexpr std::uint8_t kAnyScan = 0;
 constexpr std::uint8_t kDeleteScan = 83;  // with character 0; the keypad's point has 83 and '.'
 
-// A PC key and the calculator key (by its --keys token) it stands for. A row
-// with kAnyScan matches the character whatever the scan code; any other row
+// A PC key and the calculator key (its code) it stands for. A row with
+// kAnyScan matches the character whatever the scan code; any other row
 // matches scan code and character both.
 struct KeyBinding {
   std::uint8_t scan;
   std::uint8_t ch;
-  std::string_view token;
+  std::uint8_t code;
 };
 
-// The digits 0-9 stand for their own keys (below); everything else is here.
-//   scan         ch     key
+// The digits 0-9 stand for their own keys (DigitKey); everything else is here.
+//   scan       ch    key
 constexpr KeyBinding kBindings[] = {
-    {kAnyScan, '.', "."},      // 0
-    {kAnyScan, ',', "."},      // 1
-    {kAnyScan, '+', "+"},      // 2
-    {kAnyScan, '-', "-"},      // 3
-    {kAnyScan, '*', "x"},      // 4
-    {kAnyScan, 'x', "x"},      // 5
-    {kAnyScan, 'X', "x"},      // 6 Shift or Caps Lock
-    {kAnyScan, '/', "/"},      // 7
-    {kAnyScan, '=', "="},      // 8
-    {kAnyScan, 0x0D, "="},     // 9 Enter
-    {kAnyScan, 0x08, "BS"},    // 10 Backspace
-    {kAnyScan, 0x1B, "C"},     // 11 Esc
-    {kDeleteScan, 0, "CE"},    // 12 Delete
-    {kAnyScan, '@', "SQRT"},   // 13
-    {kAnyScan, 'q', "SQR"},    // 14
-    {kAnyScan, 'r', "1/x"},    // 15
-    {kAnyScan, '%', "%"},      // 16
-    {kAnyScan, 0x10, "M+"},    // 17 Ctrl+P
-    {kAnyScan, 0x11, "M-"},    // 18 Ctrl+Q
-    {kAnyScan, 0x12, "MR"},    // 19 Ctrl+R
-    {kAnyScan, 0x0C, "MC"},    // 20 Ctrl+L
+    {kAnyScan, '.', kKeyPoint},             // 0
+    {kAnyScan, ',', kKeyPoint},             // 1
+    {kAnyScan, '+', kKeyAdd},               // 2
+    {kAnyScan, '-', kKeySubtract},          // 3
+    {kAnyScan, '*', kKeyMultiply},          // 4
+    {kAnyScan, 'x', kKeyMultiply},          // 5
+    {kAnyScan, 'X', kKeyMultiply},          // 6 Shift or Caps Lock
+    {kAnyScan, '/', kKeyDivide},            // 7
+    {kAnyScan, '=', kKeyEquals},            // 8
+    {kAnyScan, 0x0D, kKeyEquals},           // 9 Enter
+    {kAnyScan, 0x08, kKeyBackspace},        // 10 Backspace
+    {kAnyScan, 0x1B, kKeyClear},            // 11 Esc
+    {kDeleteScan, 0, kKeyClearEntry},       // 12 Delete
+    {kAnyScan, '@', kKeySquareRoot},        // 13
+    {kAnyScan, 'q', kKeySquare},            // 14
+    {kAnyScan, 'r', kKeyReciprocal},        // 15
+    {kAnyScan, '%', kKeyPercent},           // 16
+    {kAnyScan, 0x10, kKeyMemoryAdd},        // 17 Ctrl+P
+    {kAnyScan, 0x11, kKeyMemorySubtract},   // 18 Ctrl+Q
+    {kAnyScan, 0x12, kKeyMemoryRecall},     // 19 Ctrl+R
+    {kAnyScan, 0x0C, kKeyMemoryClear},      // 20 Ctrl+L
     // Browsers keep Ctrl+P (print), Ctrl+Q (quit), Ctrl+R (reload) and
     // Ctrl+L (address bar) for themselves: a letter each as well, free
     // everywhere (q and r are taken: p plus, m minus, g get, l as Ctrl+L).
-    {kAnyScan, 'p', "M+"},     // 21
-    {kAnyScan, 'm', "M-"},     // 22
-    {kAnyScan, 'g', "MR"},     // 23
-    {kAnyScan, 'l', "MC"},     // 24
+    {kAnyScan, 'p', kKeyMemoryAdd},         // 21
+    {kAnyScan, 'm', kKeyMemorySubtract},    // 22
+    {kAnyScan, 'g', kKeyMemoryRecall},      // 23
+    {kAnyScan, 'l', kKeyMemoryClear},       // 24
 };
 static_assert(sizeof(kBindings) / sizeof(kBindings[0]) == 25, "twenty-five keys besides the digits");
 
 // The 28 keys as a screen reader should say them, with the keyboard keys
 // that work each, in the keypad's rows from the top left.
 struct SpokenKey {
-  std::string_view token;  // the key, by its --keys token
+  std::uint8_t code;
   const char* spoken;
   const char* keys;
 };
-//   key     spoken             keyboard
+//   key               spoken            keyboard
 constexpr SpokenKey kSpokenKeys[] = {
     // row 1 of the keypad
-    {"C",    "clear",            "Esc"},
-    {"M+",   "memory plus",      "Ctrl+P or p"},
-    {"7",    "7",                "7"},
-    {"8",    "8",                "8"},
-    {"9",    "9",                "9"},
-    {"/",    "divide",           "/"},
-    {"SQRT", "square root",      "@"},
+    {kKeyClear,           "clear",          "Esc"},
+    {kKeyMemoryAdd,       "memory plus",    "Ctrl+P or p"},
+    {DigitKey(7),         "7",              "7"},
+    {DigitKey(8),         "8",              "8"},
+    {DigitKey(9),         "9",              "9"},
+    {kKeyDivide,          "divide",         "/"},
+    {kKeySquareRoot,      "square root",    "@"},
     // row 2 of the keypad
-    {"CE",   "clear entry",      "Delete"},
-    {"M-",   "memory minus",     "Ctrl+Q or m"},
-    {"4",    "4",                "4"},
-    {"5",    "5",                "5"},
-    {"6",    "6",                "6"},
-    {"x",    "times",            "*, x or X"},
-    {"%",    "percent",          "%"},
+    {kKeyClearEntry,      "clear entry",    "Delete"},
+    {kKeyMemorySubtract,  "memory minus",   "Ctrl+Q or m"},
+    {DigitKey(4),         "4",              "4"},
+    {DigitKey(5),         "5",              "5"},
+    {DigitKey(6),         "6",              "6"},
+    {kKeyMultiply,        "times",          "*, x or X"},
+    {kKeyPercent,         "percent",        "%"},
     // row 3 of the keypad
-    {"BS",   "backspace",        "Backspace"},
-    {"MR",   "memory recall",    "Ctrl+R or g"},
-    {"1",    "1",                "1"},
-    {"2",    "2",                "2"},
-    {"3",    "3",                "3"},
-    {"-",    "minus",            "-"},
-    {"1/x",  "reciprocal",       "r"},
+    {kKeyBackspace,       "backspace",      "Backspace"},
+    {kKeyMemoryRecall,    "memory recall",  "Ctrl+R or g"},
+    {DigitKey(1),         "1",              "1"},
+    {DigitKey(2),         "2",              "2"},
+    {DigitKey(3),         "3",              "3"},
+    {kKeySubtract,        "minus",          "-"},
+    {kKeyReciprocal,      "reciprocal",     "r"},
     // row 4 of the keypad
-    {"OFF",  "off",              ""},
-    {"MC",   "memory clear",     "Ctrl+L or l"},
-    {"0",    "0",                "0"},
-    {".",    "point",            ". or ,"},
-    {"=",    "equals",           "= or Enter"},
-    {"+",    "plus",             "+"},
-    {"SQR",  "square",           "q"},
+    {kKeyOff,             "off",            ""},
+    {kKeyMemoryClear,     "memory clear",   "Ctrl+L or l"},
+    {DigitKey(0),         "0",              "0"},
+    {kKeyPoint,           "point",          ". or ,"},
+    {kKeyEquals,          "equals",         "= or Enter"},
+    {kKeyAdd,             "plus",           "+"},
+    {kKeySquare,          "square",         "q"},
 };
 static_assert(sizeof(kSpokenKeys) / sizeof(kSpokenKeys[0]) == 28, "one row per key of the keypad");
 
@@ -119,25 +120,26 @@ const char* const kKeyboardHelp =
     "copies the display's number; in the terminal Ctrl-C ends the program.";
 
 std::uint8_t CalculatorKeyFor(std::uint8_t scan, std::uint8_t ch) {
-  if (ch >= '0' && ch <= '9') {
-    const char digit = static_cast<char>(ch);
-    return KeyCodeFromToken(std::string_view(&digit, 1));
-  }
+  if (ch >= '0' && ch <= '9') return DigitKey(ch - '0');
   for (const KeyBinding& binding : kBindings) {
-    if (binding.ch != ch || (binding.scan != kAnyScan && binding.scan != scan)) continue;
-    return KeyCodeFromToken(binding.token);
+    if (binding.ch == ch && (binding.scan == kAnyScan || binding.scan == scan)) return binding.code;
   }
   return 0;
+}
+
+bool KeyCentreAt(std::uint8_t code, int x, int y, int& column, int& row) {
+  const KeyRecord* key = FindKey(code);
+  if (key == nullptr) return false;
+  column = x + PushButtonWidth(key->label.size()) / 2;
+  row = y + kPushButtonHeight / 2;
+  return true;
 }
 
 bool KeyCentreNow(std::uint8_t code, int& column, int& row) {
   const auto& buttons = CalculatorLayer().push_buttons;
   if (code < 1 || code > buttons.count || code > kWidgetSlots) return false;
   const WidgetRecord* button = buttons.slots[code];
-  if (button == nullptr) return false;
-  column = button->x + button->width / 2;
-  row = button->y + button->height / 2;
-  return true;
+  return button != nullptr && KeyCentreAt(code, button->x, button->y, column, row);
 }
 
 bool CalculatorKeyCentre(std::uint8_t scan, std::uint8_t ch, int& column, int& row) {
@@ -147,7 +149,7 @@ bool CalculatorKeyCentre(std::uint8_t scan, std::uint8_t ch, int& column, int& r
 
 bool SpokenKeyCentre(int index, int& column, int& row) {
   if (index < 0 || index >= static_cast<int>(std::size(kSpokenKeys))) return false;
-  return KeyCentreNow(KeyCodeFromToken(kSpokenKeys[index].token), column, row);
+  return KeyCentreNow(kSpokenKeys[index].code, column, row);
 }
 
 bool SpokenKeyName(int index, const char*& spoken, const char*& keys) {

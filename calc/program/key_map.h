@@ -18,6 +18,12 @@ namespace tabulon {
 // The calculator key (its code 1-28) for a PC key; 0 for a key without a meaning.
 std::uint8_t CalculatorKeyFor(std::uint8_t scan, std::uint8_t ch);
 
+// Where a click works calculator key `code` when its push button has its
+// top-left cell at (x, y): the button's centre, the middle of its caption.
+// The one rule for where a key is clicked, wherever the button stands.
+// False when `code` is no key.
+bool KeyCentreAt(std::uint8_t code, int x, int y, int& column, int& row);
+
 // The cell (1-based) at the centre of calculator key `code` where its push
 // button is now (the window may have been dragged). False when the keypad is
 // not built (before the first build, during a restart) or `code` is no key.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calc/engine.h"
+#include "calc/program/key_map.h"
 
 namespace tabulon {
 namespace {
@@ -102,8 +103,9 @@ bool KeyCodesFromSequence(std::string_view sequence, std::vector<std::uint8_t>& 
 
 void KeyClickCell(std::uint8_t code, int& column, int& row) {
   const KeyRecord* key = FindKey(code);
-  column = key ? key->column + 2 : kNoKeyColumn;
-  row = key ? key->row + 1 : kNoKeyRow;
+  if (key != nullptr && KeyCentreAt(code, key->column, key->row, column, row)) return;
+  column = kNoKeyColumn;
+  row = kNoKeyRow;
 }
 
 bool KeyScriptFromSequence(std::string_view sequence, bool trace, std::string& script, std::string& error) {

@@ -28,8 +28,8 @@ inline constexpr std::string_view kDumpDisplayLine = "dump row 3 3 44";
 // message naming the first word that is none of these.
 bool KeyCodesFromSequence(std::string_view sequence, std::vector<std::uint8_t>& codes, std::string& error);
 
-// The text cell a click on key `code` goes to: the middle of its caption
-// row at the key's table place (the window is never dragged by a sequence).
+// The text cell a click on key `code` goes to: KeyCentreAt the key's table
+// place (the window is never dragged by a sequence).
 // kNoKey and any code outside 1-28 give the body cell above.
 void KeyClickCell(std::uint8_t code, int& column, int& row);
 

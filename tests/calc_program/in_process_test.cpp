@@ -12,6 +12,7 @@
 #include "calc/engine.h"
 #include "calc/program/calculator.h"
 #include "calc/program/key_map.h"
+#include "calc/program/key_script.h"
 #include "console/text_screen.h"
 #include "console/video_setup.h"
 #include "platform/input.h"
@@ -179,6 +180,21 @@ TEST_F(InProcess, KeyMapFindsKeysWhereTheWindowIsNow) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(shown, "-12.5");
   EXPECT_FALSE(KeyCentreNow(9, column, row)) << "the keypad freed at the end";
+}
+
+// A script's click on a key (KeyClickCell, at the key's table place) and a
+// typed key's click (KeyCentreNow, where the button is) aim at the same cell
+// of the built keypad.
+TEST_F(InProcess, ScriptAndTypedKeysClickEachKeyOnTheSameCell) {
+  Steps().push_back([] {
+    for (std::uint8_t code = 1; code <= kKeyCount; ++code) {
+      int column = 0, row = 0, now_column = 0, now_row = 0;
+      KeyClickCell(code, column, row);
+      ASSERT_TRUE(KeyCentreNow(code, now_column, now_row)) << int(code);
+      EXPECT_EQ(std::make_pair(column, row), std::make_pair(now_column, now_row)) << "key " << int(code);
+    }
+  });
+  EXPECT_EQ(Run(), 0);
 }
 
 // Each spoken key works its own button (28 different centres, each the

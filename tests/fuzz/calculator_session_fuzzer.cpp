@@ -9,6 +9,7 @@
 
 #include "calc/engine.h"
 #include "calc/program/calculator.h"
+#include "calc/program/key_script.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/session_events.h"
 
@@ -16,7 +17,11 @@ namespace {
 // The middle of each key's caption row, where the build places it.
 std::vector<tabulon::fuzz::Cell> KeyCells() {
   std::vector<tabulon::fuzz::Cell> cells;
-  for (const tabulon::KeyRecord& key : tabulon::kKeys) cells.push_back({key.column + 2, key.row + 1});
+  for (const tabulon::KeyRecord& key : tabulon::kKeys) {
+    int column = 0, row = 0;
+    tabulon::KeyClickCell(key.code, column, row);
+    cells.push_back({column, row});
+  }
   return cells;
 }
 const std::vector<tabulon::fuzz::Cell> kKeyCells = KeyCells();

@@ -26,6 +26,7 @@
 
 #include "calc/engine.h"
 #include "calc/program/calculator.h"
+#include "calc/program/key_script.h"
 #include "gallery/gallery.h"
 #include "platform/memory.h"
 #include "tests/reliability/session.h"
@@ -91,8 +92,10 @@ void CalculatorClick() {
   const int roll = soak.random.Below(1000);
   if (roll < 850) {
     const KeyRecord* key = &kKeys[soak.random.Below(static_cast<int>(kKeyCount))];
-    if (key->code == 4) key = &kKeys[0];
-    QueueClick(key->column + 2, key->row + 1);
+    if (key->code == kKeyOff) key = &kKeys[0];
+    int column = 0, row = 0;
+    KeyClickCell(key->code, column, row);
+    QueueClick(column, row);
   } else if (roll < 965) {
     QueueClick(RandomColumn(), RandomRow());
   } else if (roll < 985) {

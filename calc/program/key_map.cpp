@@ -161,6 +161,15 @@ bool SpokenKeyName(int index, const char*& spoken, const char*& keys) {
 
 bool KeyHasMeaning(std::uint8_t scan, std::uint8_t ch) { return CalculatorKeyFor(scan, ch) != 0; }
 
+bool DisplayEndNow(int& column, int& row) {
+  const auto& labels = CalculatorLayer().labels;
+  if (labels.count < kDisplayLabel || labels.slots[kDisplayLabel] == nullptr) return false;
+  const LabelRecord& display = *labels.slots[kDisplayLabel];
+  column = display.x + display.width - 1;
+  row = display.y;
+  return true;
+}
+
 std::string DisplayNumberText() {
   const auto& labels = CalculatorLayer().labels;
   if (labels.count < kDisplayLabel || labels.slots[kDisplayLabel] == nullptr) return {};

@@ -52,6 +52,10 @@ std::string DisplayNumberText();
 // number; empty while there is no display.
 std::string SpokenDisplayText();
 
+// The cell (1-based) of the display's right end, where its number ends:
+// where a person looks first. False while there is no display.
+bool DisplayEndNow(int& column, int& row);
+
 // The lines --help shows for the keyboard.
 extern const char* const kKeyboardHelp;
 

@@ -33,8 +33,8 @@ constexpr ProgramOption kOptions[] = {
 const tabulon::host::KeyMap kKeyMap{tabulon::CalculatorKeyCentre, tabulon::DisplayNumberText,
                                     // means                 named keys                 where they are
                                     tabulon::KeyHasMeaning, tabulon::SpokenKeyName, tabulon::SpokenKeyCentre,
-                                    // announced
-                                    tabulon::SpokenDisplayText};
+                                    // announced                where it is read
+                                    tabulon::SpokenDisplayText, tabulon::DisplayEndNow};
 
 // "--keys -": the sequence from standard input, for sequences longer than
 // an argument may be.

@@ -393,6 +393,12 @@ bool DeliverHostPaste(std::string_view utf8) {
 
 std::string HostPasteNotice() { return run.paste_notice; }
 
+bool HostResultCell(int& column, int& row) {
+  return HostNamesResultCell() && run.key_map->locate_result(column, row);
+}
+
+bool HostNamesResultCell() { return run.key_map && run.key_map->locate_result; }
+
 std::string HostCopyText() {
   if (!run.key_map || !run.key_map->copy_text) return {};
   std::string text;

@@ -198,6 +198,11 @@ std::string HostPasteNotice();
 // What a copy command puts on the clipboard, in UTF-8: the key map's copy
 // text (the calculator's display number); empty without one.
 std::string HostCopyText();
+// The program's result cell (KeyMap::locate_result) now; false while it
+// shows none or has none.
+bool HostResultCell(int& column, int& row);
+// True when the program has a result cell at all (its key map names one).
+bool HostNamesResultCell();
 // What a screen reader announces, in UTF-8: the key map's spoken text, or
 // the copy text when it has none.
 std::string HostSpokenText();

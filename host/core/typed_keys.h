@@ -47,6 +47,11 @@ struct KeyMap {
   // What a screen reader announces for the program's state (the display
   // with its error and memory states); may be nullptr.
   std::string (*spoken_text)() = nullptr;
+  // The cell (1-based) where the program shows its result now, where a
+  // person looks first (the calculator: the right end of its display, where
+  // the number ends): a terminal too small for the screen starts its view
+  // there. False while there is none. May be nullptr.
+  bool (*locate_result)(int& column, int& row) = nullptr;
 };
 
 // Struck keys and pastes waiting, at most this many; a struck key beyond

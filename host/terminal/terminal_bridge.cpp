@@ -79,8 +79,23 @@ void PostKey(const TerminalEvent& event) {
 
 }  // namespace
 
+// True once the view has had its start; true when this start moved it.
+bool StartViewAtResult(TerminalBridge& bridge, bool& moved) {
+  moved = false;
+  if (bridge.view_started) return true;
+  int column = 0, row = 0;
+  if (HostResultCell(column, row)) {
+    moved = StartView(bridge.view, column, row, bridge.screen.pointer_column, bridge.screen.pointer_row);
+  } else if (HostNamesResultCell()) {
+    return false;  // not built yet
+  }
+  bridge.view_started = true;
+  return true;
+}
+
 void PlaceTerminal(TerminalBridge& bridge, int columns, int rows, std::string& out) {
   PlaceView(bridge.view, columns, rows);
+  if (columns >= kScreenColumns && rows >= kScreenRows) bridge.view_started = false;
   bridge.too_small = !bridge.view.shows;
   PlaceScreen(bridge.renderer, columns, rows);
   MoveScreen(bridge.renderer, bridge.view.x.origin, bridge.view.y.origin);
@@ -105,8 +120,10 @@ void BuildFrame(TerminalBridge& bridge, std::string& out) {
   cursor.row = bridge.screen.cursor_row + 1;
   AppendBells(bridge, out);
   if (bridge.too_small) return;
-  if (FollowPointer(bridge.view, bridge.screen.pointer_column, bridge.screen.pointer_row))
-    MoveScreen(bridge.renderer, bridge.view.x.origin, bridge.view.y.origin);
+  bool moved = false;
+  if (StartViewAtResult(bridge, moved) && !moved)
+    moved = FollowPointer(bridge.view, bridge.screen.pointer_column, bridge.screen.pointer_row);
+  if (moved) MoveScreen(bridge.renderer, bridge.view.x.origin, bridge.view.y.origin);
   RenderFrame(bridge.renderer, bridge.image, cursor, out);
 }
 

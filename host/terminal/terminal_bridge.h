@@ -29,6 +29,7 @@ struct TerminalBridge {
   std::uint32_t notice_bells = 0;  // the host's own bells: a refused paste
   std::string paste;               // the text of the bracketed paste coming in
   int last_column = -1, last_row = -1;  // the pointer cell last posted; -1: none yet
+  bool view_started = false;        // the view has had its start (StartView) and follows the pointer
 };
 
 // A terminal of columns x rows: the view placed (terminal_view.h), the
@@ -41,7 +42,12 @@ void SetTerminalCharset(TerminalBridge& bridge, TerminalCharset charset);
 
 // Appends the bytes that bring the terminal up to the machine's screen:
 // the bells rung since the last frame, then the changed cells and the
-// cursor, after the view has followed the pointer.
+// cursor, after the view has followed the pointer. A view starts where the
+// program shows its result (HostResultCell) as soon as it shows one, and
+// follows the pointer from then on; until then it stays at the screen's
+// first cell (a program without a result cell: it follows from the start).
+// A terminal that shows the whole screen again has the next view start so
+// again.
 void BuildFrame(TerminalBridge& bridge, std::string& out);
 
 // Posts the program's input for decoded terminal events: pointer moves (the

@@ -51,6 +51,18 @@ void PlaceView(TerminalView& view, int columns, int rows) {
   view.shows = view.x.size >= kMinViewColumns && view.y.size >= kMinViewRows;
 }
 
+bool StartView(TerminalView& view, int column, int row, int pointer_column, int pointer_row) {
+  view.pointer_column = pointer_column;
+  view.pointer_row = pointer_row;
+  if (!view.shows) return false;
+  const int before_x = view.x.origin, before_y = view.y.origin;
+  for (ViewAxis* axis : {&view.x, &view.y})
+    if (IsView(*axis)) axis->origin = 0;
+  FollowAxis(view.x, std::clamp(column, 1, kScreenColumns) - 1);
+  FollowAxis(view.y, std::clamp(row, 1, kScreenRows) - 1);
+  return view.x.origin != before_x || view.y.origin != before_y;
+}
+
 bool FollowPointer(TerminalView& view, int column, int row) {
   if (column == view.pointer_column && row == view.pointer_row) return false;
   view.pointer_column = column;

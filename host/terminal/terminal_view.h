@@ -40,6 +40,13 @@ struct TerminalView {
 // a view that was the whole screen starts at the screen's first cell.
 void PlaceView(TerminalView& view, int columns, int rows);
 
+// The view's start on a cell (1-based) a person looks at first: each axis
+// that is a view moves from the screen's first cell just far enough to show
+// the cell, as for a pointer that jumped there. The pointer at (pointer_column,
+// pointer_row) counts as followed: only a move from there moves the view.
+// True when the view moved.
+bool StartView(TerminalView& view, int column, int row, int pointer_column, int pointer_row);
+
 // Follows the pointer at screen cell (column, row), 1-based. Only a pointer
 // that has moved since the last call moves the view. True when it moved.
 bool FollowPointer(TerminalView& view, int column, int row);

@@ -804,6 +804,21 @@ TEST_F(CalculatorInTerminalTest, An80By24TerminalShowsAViewThatFollowsThePointer
   ExpectRestored(terminal);
 }
 
+// 40 x 12: the first view shows the display, its right end (where the
+// number is) in the last column, not the part around the pointer at the
+// screen's centre; then the view follows the pointer.
+TEST_F(CalculatorInTerminalTest, A40By12TerminalStartsOnTheDisplay) {
+  PtyTerminal terminal;
+  StartCalculator(terminal, {}, 40, 12);
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Row(2).size() == 40 && terminal.Row(2).substr(38) == "0."; }))
+      << terminal.Row(2);
+  terminal.Send(Sgr(35, 20, 6));  // the pointer into the view
+  terminal.Send(Sgr(35, 40, 6));  // and to its last column: the view moves one column on
+  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(2).substr(37, 2) == "0."; })) << terminal.Row(2);
+  terminal.Send("\x03");
+  EXPECT_EQ(terminal.WaitExit(), 128 + SIGINT);
+}
+
 // Below 40 x 12: the notice, and Ctrl-C still ends the program normally.
 TEST_F(CalculatorInTerminalTest, ATerminalTooSmallForAViewShowsTheNoticeAndCtrlCLeaves) {
   PtyTerminal terminal;

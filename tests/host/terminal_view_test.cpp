@@ -41,6 +41,35 @@ TEST(TerminalViewTest, LargeTerminalsCentreTheWholeScreenSmallOnesStartTopLeft) 
   }
 }
 
+// A view starts where a person looks first (the calculator's display ends
+// at 44,3): just far enough from the top-left to show that cell; the
+// pointer where it stands then (the centre, out of a 40 x 12 view) moves
+// nothing, a pointer that moves afterwards is followed as ever.
+TEST(TerminalViewTest, AViewStartsOnTheCellLookedAtFirst) {
+  struct Case {
+    int columns, rows, column, row;
+    int origin_x, origin_y;
+  };
+  const Case cases[] = {
+      {40, 12, 44, 3, -4, 0},   // the display's right end in the last column
+      {60, 20, 44, 3, 0, 0},    // already in view
+      {40, 12, 80, 25, -40, -13},
+      {100, 12, 44, 20, 10, -8},  // a whole axis stays centred
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    TerminalView view = Placed(c.columns, c.rows);
+    StartView(view, c.column, c.row, 41, 13);
+    EXPECT_EQ(view.x.origin, c.origin_x);
+    EXPECT_EQ(view.y.origin, c.origin_y);
+    EXPECT_FALSE(FollowPointer(view, 41, 13)) << "the pointer has not moved";
+  }
+  TerminalView view = Placed(40, 12);
+  StartView(view, 44, 3, 41, 13);
+  EXPECT_TRUE(FollowPointer(view, 41, 12)) << "moved: followed, into view";
+  EXPECT_EQ(view.y.origin, -1);
+}
+
 // 80 x 24: the pointer on the terminal's last row moves the view one row
 // down (row 25 comes into view); it cannot go further; on the first row it
 // moves back one.

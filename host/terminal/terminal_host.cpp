@@ -53,7 +53,7 @@ struct TerminalHost {
   std::vector<TerminalEvent> early;  // what arrived with the charset's answer, for the first wait
   std::vector<TerminalEvent> events;  // decoded by the last take
 };
-TerminalHost host;
+TerminalHost terminal_host;
 
 std::uint64_t NowMs() {
   using namespace std::chrono;
@@ -62,7 +62,7 @@ std::uint64_t NowMs() {
 
 // The terminal has gone (EIO, a hang-up): the run ends as after a hang-up.
 void TerminalGone() {
-  host.terminal_gone = true;
+  terminal_host.terminal_gone = true;
   EndHostAs(SIGHUP);
 }
 
@@ -87,7 +87,7 @@ bool WaitWritable() {
 void WriteOut(const std::string& bytes) {
   if (!SessionActive()) return;
   std::size_t done = 0;
-  while (done < bytes.size() && !host.terminal_gone) {
+  while (done < bytes.size() && !terminal_host.terminal_gone) {
     const ssize_t n = ::write(SessionOutputFd(), bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
@@ -104,20 +104,20 @@ void WriteOut(const std::string& bytes) {
 void ReadTerminalSize() {
   struct winsize size {};
   if (::ioctl(kOutputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    host.columns = size.ws_col;
-    host.rows = size.ws_row;
+    terminal_host.columns = size.ws_col;
+    terminal_host.rows = size.ws_row;
   }
-  host.frame.clear();
-  PlaceTerminal(host.bridge, host.columns, host.rows, host.frame);
-  WriteOut(host.frame);
+  terminal_host.frame.clear();
+  PlaceTerminal(terminal_host.bridge, terminal_host.columns, terminal_host.rows, terminal_host.frame);
+  WriteOut(terminal_host.frame);
 }
 
 // The frame: whatever changed on the emulated screen since the last one.
 void PresentFrame() {
-  host.frame.clear();
-  BuildFrame(host.bridge, host.frame);
-  if (host.bridge.renderer.cursor_shape_set) NoteCursorShapeSet();
-  WriteOut(host.frame);
+  terminal_host.frame.clear();
+  BuildFrame(terminal_host.bridge, terminal_host.frame);
+  if (terminal_host.bridge.renderer.cursor_shape_set) NoteCursorShapeSet();
+  WriteOut(terminal_host.frame);
 }
 
 // The answer to the charset question takes effect however late it comes
@@ -125,7 +125,7 @@ void PresentFrame() {
 void TakeCursorReports(std::vector<TerminalEvent>& events) {
   const auto report = [](const TerminalEvent& event) { return event.kind == TerminalEvent::Kind::kCursorReport; };
   for (const TerminalEvent& event : events)
-    if (report(event)) SetTerminalCharset(host.bridge, CharsetFromAnswer(event.column));
+    if (report(event)) SetTerminalCharset(terminal_host.bridge, CharsetFromAnswer(event.column));
   events.erase(std::remove_if(events.begin(), events.end(), report), events.end());
 }
 
@@ -141,31 +141,31 @@ bool ReadTerminal(std::vector<TerminalEvent>& events) {
   const ssize_t n = ::read(kInputFd, bytes, sizeof(bytes));
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   if (n <= 0) return false;
-  FeedTerminalInput(host.reader, bytes, static_cast<std::size_t>(n), NowMs(), events);
+  FeedTerminalInput(terminal_host.reader, bytes, static_cast<std::size_t>(n), NowMs(), events);
   TakeCursorReports(events);
   return true;
 }
 
 // A run that ended while stopped reads nothing more: from the terminal's
 // background a read would stop the process again.
-bool Reading() { return !host.terminal_gone && SessionActive(); }
+bool Reading() { return !terminal_host.terminal_gone && SessionActive(); }
 
 int InputDescriptor() { return Reading() ? kInputFd : -1; }
 
 // The source: a resize or a continue repaints; what the terminal sent is
 // decoded, a lone Esc held long enough becomes the key, and it all is posted.
 bool TakeInput(bool ready) {
-  host.events.clear();
-  host.events.swap(host.early);  // what came with the charset's answer
+  terminal_host.events.clear();
+  terminal_host.events.swap(terminal_host.early);  // what came with the charset's answer
   if (TakeSessionResize()) ReadTerminalSize(), PresentFrame();
-  if (ready && Reading() && !ReadTerminal(host.events)) TerminalGone();
-  ExpireTerminalInput(host.reader, NowMs(), host.events);
-  PostTerminalEvents(host.bridge, host.events);
-  return !host.events.empty();
+  if (ready && Reading() && !ReadTerminal(terminal_host.events)) TerminalGone();
+  ExpireTerminalInput(terminal_host.reader, NowMs(), terminal_host.events);
+  PostTerminalEvents(terminal_host.bridge, terminal_host.events);
+  return !terminal_host.events.empty();
 }
 
 // The time until a lone Esc is the key, or a paste left open ends.
-int InputDeadline() { return TerminalInputWaitMs(host.reader, NowMs()); }
+int InputDeadline() { return TerminalInputWaitMs(terminal_host.reader, NowMs()); }
 
 // Refuses the run before anything is set up: the run needs a terminal on
 // standard input and output that can show the screen, and a colour mode.
@@ -176,8 +176,8 @@ bool CheckTerminal(const HostOptions& options, std::string& error) {
   } else if (term == nullptr || *term == '\0' || std::string(term) == "dumb") {
     error = "the terminal (TERM=" + std::string(term ? term : "") + ") cannot show the screen";
   } else {
-    host = TerminalHost{};
-    return ChooseColorMode(options.colors, std::getenv("COLORTERM"), host.bridge.color_mode, error);
+    terminal_host = TerminalHost{};
+    return ChooseColorMode(options.colors, std::getenv("COLORTERM"), terminal_host.bridge.color_mode, error);
   }
   error += ".\nRun it in a terminal, in a window with --window, or without either with --script FILE or --keys.";
   return false;
@@ -187,24 +187,24 @@ bool CheckTerminal(const HostOptions& options, std::string& error) {
 // answer; until it comes the terminal is sent ASCII. What arrives with it
 // is kept for the first wait.
 void AskCharset() {
-  SetTerminalCharset(host.bridge, TerminalCharset::kAscii);
-  host.reader.decoder.expect_cursor_report = true;
+  SetTerminalCharset(terminal_host.bridge, TerminalCharset::kAscii);
+  terminal_host.reader.decoder.expect_cursor_report = true;
   WriteOut(CharsetQuestion());
   const std::uint64_t deadline = NowMs() + kCharsetAnswerWaitMs;
-  while (host.reader.decoder.expect_cursor_report && !host.terminal_gone && !HostEndRequested()) {
+  while (terminal_host.reader.decoder.expect_cursor_report && !terminal_host.terminal_gone && !HostEndRequested()) {
     const std::uint64_t now = NowMs();
     if (now >= deadline) break;
     const short ready = HostWaitFor(kInputFd, POLLIN, static_cast<int>(deadline - now));
-    if ((ready & (POLLIN | POLLHUP | POLLERR)) && !ReadTerminal(host.early)) TerminalGone();
+    if ((ready & (POLLIN | POLLHUP | POLLERR)) && !ReadTerminal(terminal_host.early)) TerminalGone();
   }
 }
 
 // --charset, else a UTF-8 locale, else the terminal's answer.
 void ChooseCharset(const std::string& option) {
   if (option == "utf-8" || (option.empty() && LocaleIsUtf8())) {
-    SetTerminalCharset(host.bridge, TerminalCharset::kUtf8);
+    SetTerminalCharset(terminal_host.bridge, TerminalCharset::kUtf8);
   } else if (option == "ascii") {
-    SetTerminalCharset(host.bridge, TerminalCharset::kAscii);
+    SetTerminalCharset(terminal_host.bridge, TerminalCharset::kAscii);
   } else {
     AskCharset();
   }
@@ -214,7 +214,7 @@ void ChooseCharset(const std::string& option) {
 // only redefined glyphs cannot be recognised.
 bool OpenTerminal(const HostOptions& options, const HostStart&, std::string& error) {
   if (!OpenTerminalSession(kInputFd, kOutputFd, error)) return false;
-  host.bridge.bells_seen = platform::Video().bells;
+  terminal_host.bridge.bells_seen = platform::Video().bells;
   ChooseCharset(options.charset);
   ReadTerminalSize();
   return true;

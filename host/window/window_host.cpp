@@ -41,7 +41,7 @@ namespace {
 
 inline constexpr int kMaxScale = 16;
 
-struct WindowState {
+struct WindowHostState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
@@ -51,14 +51,14 @@ struct WindowState {
   bool script = false;                // input comes from the script, not the window
   WindowInput input;
 };
-WindowState host;
+WindowHostState window_host;
 
-void ResetWindowState() { host = WindowState{}; }
+void ResetWindowHost() { window_host = WindowHostState{}; }
 
 // ---------------------------------------------------------------------------
 // Presenting
 
-std::uint64_t ElapsedMs() { return SDL_GetTicks64() - host.start_ms; }
+std::uint64_t ElapsedMs() { return SDL_GetTicks64() - window_host.start_ms; }
 
 // Uploads the cell rows in `rows` (a contiguous span from the lowest to the
 // highest) and shows the whole texture.
@@ -66,18 +66,18 @@ void Present(std::uint32_t rows) {
   if (rows != 0) {
     const int first = __builtin_ctz(rows), last = 31 - __builtin_clz(rows);
     const SDL_Rect span{0, first * kCellHeight, kScreenWidth, (last - first + 1) * kCellHeight};
-    const std::uint32_t* from = host.frame.pixels.data() + static_cast<std::size_t>(span.y) * kScreenWidth;
-    SDL_UpdateTexture(host.texture, &span, from, kScreenWidth * 4);
+    const std::uint32_t* from = window_host.frame.pixels.data() + static_cast<std::size_t>(span.y) * kScreenWidth;
+    SDL_UpdateTexture(window_host.texture, &span, from, kScreenWidth * 4);
   }
-  SDL_RenderClear(host.renderer);
-  SDL_RenderCopy(host.renderer, host.texture, nullptr, nullptr);
-  SDL_RenderPresent(host.renderer);
-  host.exposed = false;
+  SDL_RenderClear(window_host.renderer);
+  SDL_RenderCopy(window_host.renderer, window_host.texture, nullptr, nullptr);
+  SDL_RenderPresent(window_host.renderer);
+  window_host.exposed = false;
 }
 
 void PresentIfChanged() {
-  const std::uint32_t rows = UpdateFrame(host.frame, ElapsedMs());
-  if (rows != 0 || host.exposed) Present(rows);
+  const std::uint32_t rows = UpdateFrame(window_host.frame, ElapsedMs());
+  if (rows != 0 || window_host.exposed) Present(rows);
 }
 
 // ---------------------------------------------------------------------------
@@ -103,9 +103,9 @@ bool HandleEvent(const SDL_Event& event) {
     NoteXEvent(event);
     return false;
   }
-  if (IsExposure(event)) host.exposed = true;
-  if (host.script) return false;  // the script is the only input
-  return TranslateWindowEvent(event, host.input);
+  if (IsExposure(event)) window_host.exposed = true;
+  if (window_host.script) return false;  // the script is the only input
+  return TranslateWindowEvent(event, window_host.input);
 }
 
 // The source: every event that is waiting. SDL_PollEvent reads the X
@@ -116,7 +116,7 @@ bool DrainEvents(bool) {
   bool posted = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) posted = HandleEvent(event) || posted;
-  return FlushWindowInput(host.input) || posted;
+  return FlushWindowInput(window_host.input) || posted;
 }
 
 int EventDescriptor() { return XConnectionLost() ? -1 : XConnectionFd(); }
@@ -131,7 +131,7 @@ void PresentWindow() {
   if (!XConnectionLost()) PresentIfChanged();
 }
 
-int NextBlinkMs() { return BlinkTimeoutMs(host.frame.current, ElapsedMs()); }
+int NextBlinkMs() { return BlinkTimeoutMs(window_host.frame.current, ElapsedMs()); }
 
 // ---------------------------------------------------------------------------
 // Opening and closing
@@ -145,23 +145,23 @@ int ChooseScale(const HostOptions& options) {
 
 bool OpenWindow(const std::string& title, int scale, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  host.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+  window_host.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                                  kScreenHeight * scale, 0);
-  if (host.window) host.renderer = SDL_CreateRenderer(host.window, -1, 0);
-  if (host.renderer) {
-    host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+  if (window_host.window) window_host.renderer = SDL_CreateRenderer(window_host.window, -1, 0);
+  if (window_host.renderer) {
+    window_host.texture = SDL_CreateTexture(window_host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      kScreenWidth, kScreenHeight);
   }
-  if (!host.texture) {
+  if (!window_host.texture) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
-  SDL_RenderSetLogicalSize(host.renderer, kScreenWidth, kScreenHeight);
-  SDL_RenderSetIntegerScale(host.renderer, SDL_TRUE);
-  SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+  SDL_RenderSetLogicalSize(window_host.renderer, kScreenWidth, kScreenHeight);
+  SDL_RenderSetIntegerScale(window_host.renderer, SDL_TRUE);
+  SDL_SetRenderDrawColor(window_host.renderer, 0, 0, 0, 255);
   SDL_ShowCursor(SDL_DISABLE);  // only the driver's pointer shows over the screen
   SDL_StartTextInput();
-  host.start_ms = SDL_GetTicks64();
+  window_host.start_ms = SDL_GetTicks64();
   return true;
 }
 
@@ -169,12 +169,12 @@ bool OpenWindow(const std::string& title, int scale, std::string& error) {
 // ends, which frees it all.
 void CloseWindow() {
   if (XConnectionLost()) return;
-  if (host.texture) SDL_DestroyTexture(host.texture);
-  if (host.renderer) SDL_DestroyRenderer(host.renderer);
-  if (host.window) SDL_DestroyWindow(host.window);
-  host.texture = nullptr;
-  host.renderer = nullptr;
-  host.window = nullptr;
+  if (window_host.texture) SDL_DestroyTexture(window_host.texture);
+  if (window_host.renderer) SDL_DestroyRenderer(window_host.renderer);
+  if (window_host.window) SDL_DestroyWindow(window_host.window);
+  window_host.texture = nullptr;
+  window_host.renderer = nullptr;
+  window_host.window = nullptr;
   SDL_Quit();
 }
 
@@ -245,10 +245,10 @@ bool StartSdl(const HostOptions& options, std::string& error) {
 }
 
 bool OpenWindowHost(const HostOptions& options, const HostStart& start, std::string& error) {
-  ResetWindowState();
-  host.script = start.scripted;
+  ResetWindowHost();
+  window_host.script = start.scripted;
   if (!StartSdl(options, error)) return false;
-  WatchXConnection(host.window);  // none: another video driver
+  WatchXConnection(window_host.window);  // none: another video driver
   PresentIfChanged();
   return true;
 }

@@ -36,26 +36,27 @@ constexpr KeyBinding kBindings[] = {
     {kAnyScan, '/', kKeyDivide},            // 7
     {kAnyScan, '=', kKeyEquals},            // 8
     {kAnyScan, 0x0D, kKeyEquals},           // 9 Enter
-    {kAnyScan, 0x08, kKeyBackspace},        // 10 Backspace
-    {kAnyScan, 0x1B, kKeyClear},            // 11 Esc
-    {kDeleteScan, 0, kKeyClearEntry},       // 12 Delete
-    {kAnyScan, '@', kKeySquareRoot},        // 13
-    {kAnyScan, 'q', kKeySquare},            // 14
-    {kAnyScan, 'r', kKeyReciprocal},        // 15
-    {kAnyScan, '%', kKeyPercent},           // 16
-    {kAnyScan, 0x10, kKeyMemoryAdd},        // 17 Ctrl+P
-    {kAnyScan, 0x11, kKeyMemorySubtract},   // 18 Ctrl+Q
-    {kAnyScan, 0x12, kKeyMemoryRecall},     // 19 Ctrl+R
-    {kAnyScan, 0x0C, kKeyMemoryClear},      // 20 Ctrl+L
+    {kAnyScan, 0x0A, kKeyEquals},           // 10 a newline: Ctrl+Enter, Ctrl+J (a terminal's LF)
+    {kAnyScan, 0x08, kKeyBackspace},        // 11 Backspace
+    {kAnyScan, 0x1B, kKeyClear},            // 12 Esc
+    {kDeleteScan, 0, kKeyClearEntry},       // 13 Delete
+    {kAnyScan, '@', kKeySquareRoot},        // 14
+    {kAnyScan, 'q', kKeySquare},            // 15
+    {kAnyScan, 'r', kKeyReciprocal},        // 16
+    {kAnyScan, '%', kKeyPercent},           // 17
+    {kAnyScan, 0x10, kKeyMemoryAdd},        // 18 Ctrl+P
+    {kAnyScan, 0x11, kKeyMemorySubtract},   // 19 Ctrl+Q
+    {kAnyScan, 0x12, kKeyMemoryRecall},     // 20 Ctrl+R
+    {kAnyScan, 0x0C, kKeyMemoryClear},      // 21 Ctrl+L
     // Browsers keep Ctrl+P (print), Ctrl+Q (quit), Ctrl+R (reload) and
     // Ctrl+L (address bar) for themselves: a letter each as well, free
     // everywhere (q and r are taken: p plus, m minus, g get, l as Ctrl+L).
-    {kAnyScan, 'p', kKeyMemoryAdd},         // 21
-    {kAnyScan, 'm', kKeyMemorySubtract},    // 22
-    {kAnyScan, 'g', kKeyMemoryRecall},      // 23
-    {kAnyScan, 'l', kKeyMemoryClear},       // 24
+    {kAnyScan, 'p', kKeyMemoryAdd},         // 22
+    {kAnyScan, 'm', kKeyMemorySubtract},    // 23
+    {kAnyScan, 'g', kKeyMemoryRecall},      // 24
+    {kAnyScan, 'l', kKeyMemoryClear},       // 25
 };
-static_assert(sizeof(kBindings) / sizeof(kBindings[0]) == 25, "twenty-five keys besides the digits");
+static_assert(sizeof(kBindings) / sizeof(kBindings[0]) == 26, "twenty-six keys besides the digits");
 
 // The 28 keys as a screen reader should say them, with the keyboard keys
 // that work each, in the keypad's rows from the top left.
@@ -109,7 +110,7 @@ const char* const kKeyboardHelp =
     "In the terminal and the window the keyboard works the calculator's keys:\n"
     "  0-9 . ,          the digits and the point\n"
     "  + - * x X /      the operators\n"
-    "  = Enter          equals\n"
+    "  = Enter Ctrl+J   equals (a newline, pasted too, is Enter)\n"
     "  Backspace        backspace\n"
     "  Esc              C\n"
     "  Delete           CE\n"

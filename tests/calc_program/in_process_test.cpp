@@ -108,7 +108,7 @@ TEST(KeyMapTest, EachKeyStandsForItsCalculatorKey) {
       {13, '=', "="},      {28, 0x0D, "="},  {14, 0x08, "BS"},   {1, 0x1B, "C"},   {83, 0, "CE"},
       {3, '@', "SQRT"},    {16, 'q', "SQR"}, {19, 'r', "1/x"},   {6, '%', "%"},    {25, 0x10, "M+"},
       {16, 0x11, "M-"},    {19, 0x12, "MR"}, {38, 0x0C, "MC"},  {45, 'X', "x"},   {25, 'p', "M+"},
-      {50, 'm', "M-"},     {34, 'g', "MR"},  {38, 'l', "MC"},
+      {50, 'm', "M-"},     {34, 'g', "MR"},  {38, 'l', "MC"},  {36, 0x0A, "="},  {28, 0x0A, "="},
       // Without a meaning.
       {16, 'Q', nullptr},  {30, 'a', nullptr}, {25, 'P', nullptr}, {46, 0x03, nullptr}, {59, 0, nullptr},
       {82, 0, nullptr},    {57, ' ', nullptr}, {0, 0xE4, nullptr}, {0, 0, nullptr},

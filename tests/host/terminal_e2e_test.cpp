@@ -734,7 +734,7 @@ TEST_F(CalculatorInTerminalTest, TheKeyboardWorksTheKeysAndCtrlCEnds) {
   };
   terminal.Send(Sgr(35, 10 + 16, 2 + 6));
   ASSERT_TRUE(terminal.WaitFor([&] { return pointer_on(16); }));
-  terminal.Send("12.5+3=");
+  terminal.Send("12.5+3\n");  // a newline struck (LF) is Enter: equals
   EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 15.5") != std::string::npos; })) << terminal.Row(4);
   terminal.Send("x2q");  // times, 2 squared
   EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Row(4).find(" 4.") != std::string::npos; })) << terminal.Row(4);

@@ -47,9 +47,14 @@ struct SignalRow {
 
 // The signals a run takes over while it lasts: every signal whose default
 // would end the process without the program's normal end (DISPLAY.SWP left,
-// the terminal raw) ends it through that end instead; a CPU-time limit
-// (SIGXCPU) too, before its hard limit kills. SIGPIPE is ignored where
-// standard output may be a pipe, so that the write fails instead.
+// the terminal raw) ends it through that end instead, the real-time signals
+// too (TakeSignals, as their numbers are known only at run time); a
+// CPU-time limit (SIGXCPU) too, before its hard limit kills. SIGPIPE is
+// ignored where standard output may be a pipe, so that the write fails
+// instead; SIGXFSZ is ignored for the whole process (host/core/process.h).
+// Not here: the faults of the program's own execution (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP), after which it cannot go on to
+// its end: the terminal's session restores the terminal and lets them kill.
 //   signal     use                 hosts
 constexpr SignalRow kSignals[] = {
     {SIGTERM, SignalUse::kEnds, kEveryHost},                     // 0
@@ -62,9 +67,11 @@ constexpr SignalRow kSignals[] = {
     {SIGVTALRM, SignalUse::kEnds, kEveryHost},                   // 7
     {SIGPROF, SignalUse::kEnds, kEveryHost},                     // 8
     {SIGXCPU, SignalUse::kEnds, kEveryHost},                     // 9
-    {SIGPIPE, SignalUse::kIgnored, kHeadlessHost | kWindowHost}, // 10
+    {SIGIO, SignalUse::kEnds, kEveryHost},                       // 10 (SIGPOLL)
+    {SIGPWR, SignalUse::kEnds, kEveryHost},                      // 11
+    {SIGSTKFLT, SignalUse::kEnds, kEveryHost},                   // 12
+    {SIGPIPE, SignalUse::kIgnored, kHeadlessHost | kWindowHost}, // 13
 };
-constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 
 // Polls the program may make with nothing new before the host waits for
 // input: several passes of a main loop (the calculator's takes about two
@@ -84,8 +91,9 @@ struct RunState {
   // Set by the first ending, from a signal handler or another thread.
   std::atomic<int> end_signal{0};
   void (*abandon)(int) = nullptr;  // the adapter's, read by the handler
-  struct sigaction saved[kSignalCount] = {};
-  bool taken[kSignalCount] = {};
+  // By signal number.
+  struct sigaction saved[NSIG] = {};
+  bool taken[NSIG] = {};
   const KeyMap* key_map = nullptr;  // the program's, in an interactive run
   TypedKeys typed;
   std::string paste_notice;  // the last refused paste's
@@ -120,23 +128,27 @@ bool OpenWakePipe(std::string& error) {
   return true;
 }
 
+void TakeSignal(int number, SignalUse use) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = use == SignalUse::kEnds ? OnEndingSignal : SIG_IGN;
+  if (sigaction(number, &action, &run.saved[number]) == 0) run.taken[number] = true;
+}
+
 void TakeSignals(const HostAdapter& adapter) {
   run.end_signal.store(0);
   run.abandon = adapter.abandon;
-  for (int i = 0; i < kSignalCount; ++i) {
-    run.taken[i] = (kSignals[i].hosts & adapter.kind) != 0;
-    if (!run.taken[i]) continue;
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = kSignals[i].use == SignalUse::kEnds ? OnEndingSignal : SIG_IGN;
-    sigaction(kSignals[i].number, &action, &run.saved[i]);
+  for (const SignalRow& row : kSignals) {
+    if (row.hosts & adapter.kind) TakeSignal(row.number, row.use);
   }
+  if (!(kEveryHost & adapter.kind)) return;
+  for (int number = SIGRTMIN; number <= SIGRTMAX && number < NSIG; ++number) TakeSignal(number, SignalUse::kEnds);
 }
 
 void GiveSignalsBack() {
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (run.taken[i]) sigaction(kSignals[i].number, &run.saved[i], nullptr);
-    run.taken[i] = false;
+  for (int number = 1; number < NSIG; ++number) {
+    if (run.taken[number]) sigaction(number, &run.saved[number], nullptr);
+    run.taken[number] = false;
   }
   run.abandon = nullptr;
 }

@@ -20,8 +20,11 @@ namespace tabulon::host {
 namespace {
 
 // The ending signals are the run core's (host/core/run_core.h); these are the
-// session's own.
-constexpr int kHandledSignals[] = {SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// session's own: a resize, a stop and continue, and the crash signals (the
+// program's faults, a bad system call, a trap), which restore the terminal
+// and then kill as they would.
+constexpr int kHandledSignals[] = {SIGWINCH, SIGTSTP, SIGCONT, SIGSEGV, SIGBUS,
+                                   SIGFPE,   SIGILL,  SIGABRT, SIGSYS,  SIGTRAP};
 constexpr int kHandledCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 constexpr std::size_t kTeardownCapacity = 128;
 // The longest the session's own bytes (setup, teardown) wait for a terminal

@@ -107,7 +107,8 @@ std::string x_display;  // for the window runs' children
 void UseXDisplay() { UseDisplay(x_display); }
 
 TEST(EndingSignals, EverySignalThatWouldEndTheProcessEndsEveryHostThroughTheNormalEnd) {
-  const int kSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+  const int kSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP, SIGUSR1,   SIGUSR2,       SIGALRM,      SIGVTALRM,
+                          SIGPROF, SIGXCPU, SIGIO,   SIGPWR, SIGSTKFLT, SIGRTMIN,      SIGRTMIN + 7, SIGRTMAX};
   Xvfb server;
   x_display = server.display();
   for (const int number : kSignals) {
@@ -139,6 +140,21 @@ TEST(EndingSignals, EverySignalThatWouldEndTheProcessEndsEveryHostThroughTheNorm
       EXPECT_EQ(run.SignalAndWait(number), 128 + number);
       EXPECT_FALSE(SwapFileLeft(dir));
     }
+  }
+}
+
+// A bad system call and a trap are crashes: they kill the process as they
+// would (its normal end cannot run after them), but the terminal is
+// restored first, as after a fault of the program.
+TEST(EndingSignals, CrashSignalsRestoreTheTerminalAndKill) {
+  for (const int number : {SIGSYS, SIGTRAP}) {
+    SCOPED_TRACE(strsignal(number));
+    ScratchDir dir;
+    PtyRun run(BuiltProgram("tabulon"), dir.path());
+    ASSERT_TRUE(run.WaitFor("0."));
+    EXPECT_EQ(run.SignalAndWait(number), 128 + number);
+    EXPECT_TRUE(run.ModesRestored());
+    ExpectTeardown(run);
   }
 }
 

@@ -28,9 +28,10 @@ constexpr SdlKey kSdlKeys[] = {
     {SDLK_F1, NamedKey::kF1},         {SDLK_F2, NamedKey::kF2},         {SDLK_F3, NamedKey::kF3},
     {SDLK_F4, NamedKey::kF4},         {SDLK_F5, NamedKey::kF5},         {SDLK_F6, NamedKey::kF6},
     {SDLK_F7, NamedKey::kF7},         {SDLK_F8, NamedKey::kF8},         {SDLK_F9, NamedKey::kF9},
-    {SDLK_F10, NamedKey::kF10},
+    {SDLK_F10, NamedKey::kF10},       {SDLK_F11, NamedKey::kF11},       {SDLK_F12, NamedKey::kF12},
+    {SDLK_INSERT, NamedKey::kInsert}, {SDLK_PAGEUP, NamedKey::kPageUp}, {SDLK_PAGEDOWN, NamedKey::kPageDown},
 };
-static_assert(sizeof(kSdlKeys) / sizeof(kSdlKeys[0]) == 22, "Enter twice, ten keys, F1-F10");
+static_assert(sizeof(kSdlKeys) / sizeof(kSdlKeys[0]) == 27, "Enter twice, thirteen keys, F1-F12");
 
 std::uint8_t ButtonBit(Uint8 sdl_button) {
   switch (sdl_button) {

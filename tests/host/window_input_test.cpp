@@ -169,9 +169,11 @@ TEST_F(WindowInputTest, KeysWithoutTextBecomeBiosKeys) {
       {SDLK_LEFT, 0, true, 75, 0},        {SDLK_RIGHT, 0, true, 77, 0},     {SDLK_UP, 0, true, 72, 0},
       {SDLK_DOWN, 0, true, 80, 0},        {SDLK_ESCAPE, 0, true, 1, 27},    {SDLK_TAB, 0, true, 15, 9},
       {SDLK_TAB, KMOD_LSHIFT, true, 15, 0}, {SDLK_F1, 0, true, 59, 0},    {SDLK_F10, 0, true, 68, 0},
+      {SDLK_F11, 0, true, 133, 0},        {SDLK_F12, 0, true, 134, 0},      {SDLK_INSERT, 0, true, 82, 0},
+      {SDLK_PAGEUP, 0, true, 73, 0},      {SDLK_PAGEDOWN, 0, true, 81, 0},
       {SDLK_c, KMOD_LCTRL, true, 46, 3},  {SDLK_a, KMOD_RCTRL, true, 30, 1}, {SDLK_z, KMOD_LCTRL, true, 44, 26},
       {SDLK_a, 0, false, 0, 0},           // typed text arrives as a text event
-      {SDLK_F11, 0, false, 0, 0},         // no such key on the PC's BIOS without extended services
+      {SDLK_PRINTSCREEN, 0, false, 0, 0},  // no key of the table
       {SDLK_c, KMOD_LCTRL | KMOD_LALT, false, 0, 0},
   };
   for (const Case& c : cases) {

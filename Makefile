@@ -30,7 +30,7 @@ endef
 $(foreach setting,$(SETTINGS),$(eval $(call take_literally,$(setting))))
 export $(SETTINGS)
 
-.PHONY: run test build deps test-deps clean screenshot sanitize fuzz soak install uninstall package web web-test
+.PHONY: run test build deps test-deps clean screenshot sanitize fuzz soak install uninstall package web web-test web-bench
 
 # Quiet unless the build takes a while or fails (then its whole output).
 run: deps
@@ -114,21 +114,30 @@ package: deps
 
 # The browser page: $(WEB_BUILD)/tabulon.html and tabulon-gallery.html, each
 # one self-contained file, built with Debian's emscripten (which needs
-# Debian's Node modules when the system's node is another build).
+# Debian's Node modules when the system's node is another build), its script
+# minified by the closure compiler from npm (pinned in package-lock.json,
+# installed by npm ci with the browser drivers; no browser is downloaded).
 WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+NPM_CI = PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
 
 web:
 	@scripts/install-deps web
+	@$(NPM_CI) > /dev/null
 	$(WEB_ENV) emcmake cmake -S . -B "$$WEB_BUILD" -DCMAKE_BUILD_TYPE=Release > /dev/null
 	$(WEB_ENV) cmake --build "$$WEB_BUILD" -j "$$JOBS" --target tabulon tabulon-gallery
 
 # The pages in Debian's chromium through playwright-core and in firefox-esr
-# through puppeteer-core (pinned in package-lock.json; no browser is
-# downloaded), compared with the native build's screenshots.
+# through puppeteer-core, compared with the native build's screenshots; and
+# the pages built with Asyncify's checks (in $(WEB_BUILD)/checked).
 web-test: web build
 	@scripts/install-deps web-test
-	PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
+	$(WEB_ENV) cmake --build "$$WEB_BUILD" -j "$$JOBS" --target tabulon-checked tabulon-gallery-checked
 	TABULON_WEB_BUILD="$$WEB_BUILD" TABULON_BUILD="$$BUILD" node --test tests/web/
+
+# The pages' figures (bench/web_bench.mjs): size, first frame, idle, clicks.
+web-bench: web
+	@scripts/install-deps web-test
+	TABULON_WEB_BUILD="$$WEB_BUILD" node bench/web_bench.mjs
 
 clean:
 	rm -rf -- "$$BUILD" "$$WEB_BUILD"

@@ -1,7 +1,8 @@
-// Figures of the browser pages (make web first; run from the repository's
-// root: node bench/web_bench.mjs):
-//   - each page's size, raw and gzip-compressed (goal for the calculator:
-//     at most 150,000 bytes compressed);
+// Figures of the browser pages (make web-bench, or after make web: node
+// bench/web_bench.mjs from the repository's root):
+//   - each page's size, raw, gzip -9 and brotli compressed, and its
+//     WebAssembly module's (tests/web/files.test.mjs holds the calculator's
+//     page to at most 100,000 bytes gzipped);
 //   - time from navigation to the first full frame in headless chromium
 //     (goal: under 300 ms), and to the program's first wait for input (the
 //     calculator drawn completely), the medians of several loads;
@@ -10,8 +11,8 @@
 //   - time from a click's release (the keys act on release) to the changed
 //     frame: to the canvas being drawn, and to the next animation frame.
 import { readFileSync } from 'node:fs';
-import { gzipSync } from 'node:zlib';
-import { fileUrl, kTimeout, launchBrowser, webBuild } from '../tests/web/browser.mjs';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { fileUrl, kTimeout, launchBrowser, pageModule, webBuild } from '../tests/web/browser.mjs';
 
 const kLoads = 7;
 const kIdleSeconds = 5;
@@ -25,7 +26,11 @@ function median(values) {
 function sizes() {
   for (const file of ['tabulon.html', 'tabulon-gallery.html']) {
     const bytes = readFileSync(`${webBuild}/${file}`);
-    console.log(`${file}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped`);
+    const module = pageModule(file);
+    const brotli = (data) => brotliCompressSync(data, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+    console.log(`${file}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped, ` +
+                `${brotli(bytes)} brotli; its module ${module.length} bytes, ` +
+                `${gzipSync(module, { level: 9 }).length} gzipped`);
   }
 }
 

@@ -1,29 +1,32 @@
 // The page host's calls into the page (host/web/page_host.cpp). Module.page
 // is the running session of the page's script (page.html), which holds the
-// canvas, the input queue and the ending.
+// canvas, the input queue and the ending. The glue is minified by the
+// closure compiler, which renames every property written with a dot: the
+// session's methods and the queued inputs' fields, named by the page's own
+// script, are written in brackets.
 mergeInto(LibraryManager.library, {
   // `typesKeys`: the program's key map works typed keys as clicks.
   tabulon_page_open: function(title, typesKeys) {
-    Module['page'].open(UTF8ToString(title), typesKeys !== 0);
+    Module['page']['open'](UTF8ToString(title), typesKeys !== 0);
   },
 
   // `lines` scanlines of 720 RGBA pixels from `firstLine` down; `text` the
   // screen's 25 rows when the cells changed (0 otherwise).
   tabulon_page_present: function(rgba, firstLine, lines, text) {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, lines * 720 * 4);
-    Module['page'].present(pixels, firstLine, lines, text ? UTF8ToString(text) : null);
+    Module['page']['present'](pixels, firstLine, lines, text ? UTF8ToString(text) : null);
   },
 
   // The number the program shows (empty for none), for the live region.
   tabulon_page_announce: function(text) {
-    Module['page'].announce(UTF8ToString(text));
+    Module['page']['announce'](UTF8ToString(text));
   },
 
   // Suspends the program until the page has input for it or `timeout`
   // milliseconds have passed (-1: no time limit).
   tabulon_page_wait: function(timeout) {
     return Asyncify.handleSleep(function(wakeUp) {
-      Module['page'].wait(timeout, function() { wakeUp(0); });
+      Module['page']['wait'](timeout, function() { wakeUp(0); });
     });
   },
 
@@ -31,25 +34,25 @@ mergeInto(LibraryManager.library, {
   // (painting, events); it resumes as soon as that is done.
   tabulon_page_pause: function() {
     return Asyncify.handleSleep(function(wakeUp) {
-      Module['page'].pause(function() { wakeUp(0); });
+      Module['page']['pause'](function() { wakeUp(0); });
     });
   },
 
   // Writes the oldest queued input into the PageInput record at `record`;
   // 0 when the queue is empty.
   tabulon_page_take: function(record) {
-    var input = Module['page'].take();
+    var input = Module['page']['take']();
     if (!input) return 0;
-    HEAP32[record >> 2] = input.kind;
-    HEAP32[(record + 4) >> 2] = input.column || 0;
-    HEAP32[(record + 8) >> 2] = input.row || 0;
-    HEAP32[(record + 12) >> 2] = input.button || 0;
-    HEAP32[(record + 16) >> 2] = (input.ctrl ? 1 : 0) | (input.shift ? 2 : 0);
-    stringToUTF8(input.key || '', record + 20, 32);
+    HEAP32[record >> 2] = input['kind'];
+    HEAP32[(record + 4) >> 2] = input['column'] || 0;
+    HEAP32[(record + 8) >> 2] = input['row'] || 0;
+    HEAP32[(record + 12) >> 2] = input['button'] || 0;
+    HEAP32[(record + 16) >> 2] = (input['ctrl'] ? 1 : 0) | (input['shift'] ? 2 : 0);
+    stringToUTF8(input['key'] || '', record + 20, 32);
     return 1;
   },
 
   tabulon_page_end: function(status) {
-    Module['page'].end(status);
+    Module['page']['end'](status);
   },
 });

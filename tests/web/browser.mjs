@@ -70,6 +70,15 @@ export async function serveWebBuild() {
   };
 }
 
+// The WebAssembly module inside a page of the web build (the base64 data
+// URL the single file carries).
+export function pageModule(file) {
+  const html = readFileSync(join(webBuild, file), 'latin1');
+  const encoded = /base64,(AGFzbQ[A-Za-z0-9+/=]*)/.exec(html);
+  if (!encoded) throw new Error(`${file} carries no WebAssembly module`);
+  return Buffer.from(encoded[1], 'base64');
+}
+
 export function fileUrl(file) {
   return 'file://' + join(webBuild, file);
 }
@@ -116,7 +125,7 @@ export function row(text, number) {
 }
 
 // The canvas position of a cell's centre (1-based column and row).
-async function cellPoint(page, column, rowNumber) {
+export async function cellPoint(page, column, rowNumber) {
   const box = await page.locator('#screen').boundingBox();
   return { x: box.x + (column - 0.5) * box.width / kColumns, y: box.y + (rowNumber - 0.5) * box.height / kRows };
 }

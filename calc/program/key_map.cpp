@@ -118,7 +118,8 @@ const char* const kKeyboardHelp =
     "  Ctrl+P Ctrl+Q Ctrl+R Ctrl+L   M+ M- MR MC\n"
     "  p m g l          M+ M- MR MC as well (where Ctrl+P ... are the browser's)\n"
     "Pasted text (Ctrl+V in the window) is typed key by key. In the window Ctrl+C\n"
-    "copies the display's number; in the terminal Ctrl-C ends the program.";
+    "copies the display's number; in the terminal Ctrl-C ends the program and Ctrl-Z\n"
+    "suspends it (fg brings it back).";
 
 std::uint8_t CalculatorKeyFor(std::uint8_t scan, std::uint8_t ch) {
   if (ch >= '0' && ch <= '9') return DigitKey(ch - '0');

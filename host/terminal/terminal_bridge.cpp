@@ -45,6 +45,11 @@ bool IsInterruptKey(const TerminalEvent& event) {
   return event.kind == TerminalEvent::Kind::kKey && event.ch == 0x03;
 }
 
+// Ctrl-Z as the terminal sends it in raw mode (1Ah), struck.
+bool IsSuspendKey(const TerminalEvent& event) {
+  return event.kind == TerminalEvent::Kind::kKey && event.ch == 0x1A && !event.pasted;
+}
+
 // A character of a bracketed paste, gathered as text: "Esc c" in it is c
 // (the Esc is a control character); a key that types no character (a
 // cursor key) adds nothing. Past kMaxPasteBytes nothing more is kept: the
@@ -131,6 +136,10 @@ void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>
   for (const TerminalEvent& event : events) {
     if (IsInterruptKey(event)) {
       EndHostAs(SIGINT);
+      continue;
+    }
+    if (IsSuspendKey(event)) {
+      bridge.suspend_asked = true;
       continue;
     }
     if (event.kind == TerminalEvent::Kind::kPasteEnd) {

@@ -30,6 +30,7 @@ struct TerminalBridge {
   std::string paste;               // the text of the bracketed paste coming in
   int last_column = -1, last_row = -1;  // the pointer cell last posted; -1: none yet
   bool view_started = false;        // the view has had its start (StartView) and follows the pointer
+  bool suspend_asked = false;       // Ctrl-Z struck: the host suspends the run (SuspendTerminalSession)
 };
 
 // A terminal of columns x rows: the view placed (terminal_view.h), the
@@ -58,7 +59,9 @@ void BuildFrame(TerminalBridge& bridge, std::string& out);
 // paste: the program ends as after SIGINT. A bracketed paste is gathered as
 // text and handed over whole at its end (DeliverHostPaste: its newlines are
 // Enter, its other control keys nothing); one refused rings the bell.
-// Cursor reports are the host's, not input.
+// Cursor reports are the host's, not input. Ctrl-Z struck (not pasted) is
+// the host's too: suspend_asked, as the terminal's suspend key would stop
+// any job.
 void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>& events);
 
 }  // namespace tabulon::host

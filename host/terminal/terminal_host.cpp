@@ -161,6 +161,8 @@ bool TakeInput(bool ready) {
   if (ready && Reading() && !ReadTerminal(terminal_host.events)) TerminalGone();
   ExpireTerminalInput(terminal_host.reader, NowMs(), terminal_host.events);
   PostTerminalEvents(terminal_host.bridge, terminal_host.events);
+  if (terminal_host.bridge.suspend_asked) SuspendTerminalSession();  // back after `fg`: the resize path repaints
+  terminal_host.bridge.suspend_asked = false;
   return !terminal_host.events.empty();
 }
 

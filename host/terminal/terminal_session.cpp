@@ -299,6 +299,21 @@ void AwaitSessionForeground() {
   if (WaitForForeground(session.input_fd)) EnterSessionModes();
 }
 
+void SuspendTerminalSession() {
+  if (!session.active) return;
+  // The stop's default action, not OnStop's SIGSTOP: the system discards it
+  // for a group that no shell could continue. So it stays while the
+  // terminal is in its own modes, where its suspend key sends SIGTSTP too.
+  struct sigaction stop {}, ours {};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &stop, &ours);
+  RestoreTerminal();
+  ::kill(0, SIGTSTP);  // stopped here until continued; OnContinue re-enters
+  if (!session.active) EnterSessionModes();
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
 bool TakeSessionResize() {
   if (!session.resize) return false;
   session.resize = 0;

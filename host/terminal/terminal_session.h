@@ -49,6 +49,13 @@ void AbandonTerminalSession(int first_signal);
 // and when the run is asked to end (the terminal is then left as it is).
 // Not for a signal handler.
 void AwaitSessionForeground();
+// The keyboard's suspend key (Ctrl-Z, a byte like any other in raw mode):
+// the terminal restored and the process group stopped as the terminal's
+// own suspend key stops it, until the shell continues it (`fg`), which
+// re-enters the session's modes and repaints. A group no shell can continue
+// (an orphaned one) is not stopped: the terminal comes straight back.
+// Not for a signal handler.
+void SuspendTerminalSession();
 // True once after each SIGWINCH, and after a continue from a stop (the
 // terminal is then repainted in full).
 bool TakeSessionResize();

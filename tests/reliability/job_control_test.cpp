@@ -27,6 +27,7 @@ enum class Job {
   kEndedWhileWaiting,       // `tabulon &`, then `kill %1` while it waits for the terminal
   kEndedWhileStopped,       // stopped from outside, then `kill %1` from the prompt
   kContinuedInTheBackground,  // stopped from outside, `bg`, then `fg`
+  kSuspendedByCtrlZ,          // in the foreground, Ctrl-Z struck, then `fg`
 };
 
 // The shell's exit status: the job's, or one of these.
@@ -60,7 +61,8 @@ int WaitForJob(pid_t job, bool expect_stop) {
     editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &editing);
   }
-  const bool foreground = job_kind == Job::kEndedWhileStopped || job_kind == Job::kContinuedInTheBackground;
+  const bool foreground = job_kind == Job::kEndedWhileStopped || job_kind == Job::kContinuedInTheBackground ||
+                          job_kind == Job::kSuspendedByCtrlZ;
   const pid_t job = ::fork();
   if (job == 0) {
     ::setpgid(0, 0);
@@ -78,7 +80,8 @@ int WaitForJob(pid_t job, bool expect_stop) {
     ::kill(-job, SIGCONT);  // `bg`: it needs the terminal, so it stops again
     if (WaitForJob(job, true) != 0) ::_exit(kShellFailed);
   }
-  if (job_kind == Job::kBroughtToTheForeground || job_kind == Job::kContinuedInTheBackground) {
+  if (job_kind == Job::kBroughtToTheForeground || job_kind == Job::kContinuedInTheBackground ||
+      job_kind == Job::kSuspendedByCtrlZ) {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &cooked);  // the modes the shell keeps for its jobs
     ::tcsetpgrp(STDIN_FILENO, job);
     ::kill(-job, SIGCONT);  // the test ends it with Ctrl-C
@@ -122,6 +125,45 @@ TEST(JobControl, ContinuedInTheBackgroundItComesBackInTheForeground) {
   shell.Send("\x03");
   EXPECT_EQ(shell.WaitExit(), 128 + SIGINT);
   EXPECT_TRUE(shell.ModesRestored());
+}
+
+// Ctrl-Z suspends the run as the terminal's suspend key suspends any job
+// (raw mode makes it a byte like any other): the terminal restored, the job
+// stopped for the shell; `fg` brings the screen back, repainted, and the
+// calculator works on.
+TEST(JobControl, CtrlZSuspendsTheRunAndFgBringsItBack) {
+  ScratchDir dir;
+  job_program = BuiltProgram("tabulon");
+  job_kind = Job::kSuspendedByCtrlZ;
+  PtyRun shell(job_program, dir.path(), 80, 25, Shell);
+  ASSERT_TRUE(shell.WaitFor("0."));
+  shell.Send("12");
+  ASSERT_TRUE(shell.WaitFor("12"));
+  shell.Send("\x1a");
+  ASSERT_TRUE(shell.WaitFor("\x1b[?1049l")) << "the terminal given back";
+  ASSERT_TRUE(shell.WaitFor("\x1b[?1049h")) << "and taken again after fg";
+  ASSERT_TRUE(shell.WaitFor("12.")) << "repainted whole";
+  shell.Send("x2=");
+  EXPECT_TRUE(shell.WaitFor("24"));
+  shell.Send("\x03");
+  EXPECT_EQ(shell.WaitExit(), 128 + SIGINT);
+  EXPECT_TRUE(shell.ModesRestored());
+}
+
+// Without a shell that could continue it (the program leads the terminal's
+// session itself: its group is orphaned), Ctrl-Z stops nothing: the
+// terminal is given back and taken again at once.
+TEST(JobControl, CtrlZWithoutAShellStopsNothing) {
+  ScratchDir dir;
+  PtyRun run(BuiltProgram("tabulon"), dir.path());
+  ASSERT_TRUE(run.WaitFor("0."));
+  run.Send("\x1a");
+  ASSERT_TRUE(run.WaitFor("\x1b[?1049l"));
+  ASSERT_TRUE(run.WaitFor("\x1b[?1049h")) << "back at once";
+  run.Send("6x7=");
+  EXPECT_TRUE(run.WaitFor("42"));
+  EXPECT_EQ(run.SignalAndWait(SIGTERM), 128 + SIGTERM);
+  EXPECT_TRUE(run.ModesRestored());
 }
 
 // Asked to end while it waits in the background, or while stopped with the

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/calc_program/tabulon_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::testing {
 namespace {
@@ -30,9 +31,8 @@ bool WaitFor(const fs::path& path, bool present) {
 class HeadlessSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(HeadlessSignal, EndsTheProgramNormallyWithTheSignalsStatus) {
-  char pattern[] = "/tmp/tabulon-signal-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  const support::ScratchDir scratch(support::ScratchDir::kStayOut);
+  const fs::path& dir = scratch.path();
   const fs::path fifo = dir / "script";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
@@ -61,7 +61,6 @@ TEST_P(HeadlessSignal, EndsTheProgramNormallyWithTheSignalsStatus) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + GetParam());
   EXPECT_FALSE(fs::exists(dir / "DISPLAY.SWP"));
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(TermAndHangUp, HeadlessSignal, ::testing::Values(SIGTERM, SIGHUP));

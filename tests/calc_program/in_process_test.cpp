@@ -19,6 +19,7 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "tests/calc_program/step_pump.h"
+#include "tests/support/scratch_dir.h"
 #include "toolkit/toolkit.h"
 
 namespace tabulon::testing {
@@ -33,23 +34,14 @@ void Click() {
 class InProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tabulon-inproc-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     ResetProgram();
     Steps().clear();
     platform::SetInputPump(StepPump);
   }
-  void TearDown() override {
-    platform::SetInputPump(nullptr);
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { platform::SetInputPump(nullptr); }
   int Run() { return platform::RunProgram(RunCalculator); }
 
-  std::filesystem::path dir_, home_;
+  support::ScratchDir dir_;  // current while the test runs: the program's DISPLAY.SWP goes there
 };
 
 TEST_F(InProcess, BuildLoadsTheTwoGlyphsAndSwitchesCtrlBreakOff) {
@@ -68,7 +60,7 @@ TEST_F(InProcess, BuildLoadsTheTwoGlyphsAndSwitchesCtrlBreakOff) {
   });
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(checked);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "DISPLAY.SWP"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "DISPLAY.SWP"));
 }
 
 // Kept as designed: a click on the key the highlight already made hot does

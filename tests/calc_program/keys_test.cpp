@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/calc_program/tabulon_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::testing {
 namespace {
@@ -88,14 +89,12 @@ TEST(Keys, OffEndsTheProgramWhereItStands) {
 // "--keys -": the sequence from standard input, longer than an argument
 // may be (the kernel takes 128 KiB at most).
 TEST(Keys, ADashReadsTheKeysFromStandardInput) {
-  char pattern[] = "/tmp/tabulon-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
+  const support::ScratchDir scratch(support::ScratchDir::kStayOut);
+  const std::filesystem::path& dir = scratch.path();
   std::ofstream(dir / "keys.txt") << "2x" << std::string(140000, ' ') << "\n21=\n";
   const reliability::ProgramRun run = reliability::RunIn(dir, TabulonBinary(), {"--keys", "-"}, "", [] {
     if (!std::freopen("keys.txt", "r", stdin)) ::_exit(125);
   });
-  std::filesystem::remove_all(dir);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, DisplayLine("  ", "42.") + "\n");
 }

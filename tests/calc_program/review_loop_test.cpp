@@ -18,6 +18,7 @@
 #include "platform/mouse.h"
 #include "platform/runtime.h"
 #include "tests/calc_program/step_pump.h"
+#include "tests/support/scratch_dir.h"
 #include "toolkit/startup.h"
 
 namespace tabulon::testing {
@@ -35,18 +36,9 @@ std::string DisplayRow() {
 class MainLoopButtons : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tabulon-loop-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     FreshProgram();
   }
-  void TearDown() override {
-    platform::SetInputPump(nullptr);
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { platform::SetInputPump(nullptr); }
 
   // The machine reset drops the host's pump: it is put back for every run.
   static void FreshProgram() {
@@ -55,7 +47,7 @@ class MainLoopButtons : public ::testing::Test {
     platform::SetInputPump(StepPump);
   }
 
-  std::filesystem::path dir_, home_;
+  support::ScratchDir dir_;  // current while the test runs: the program's DISPLAY.SWP goes there
 };
 
 // The pointer rests on key 7 while the buttons are held and let go. The

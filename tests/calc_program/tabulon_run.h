@@ -16,6 +16,7 @@
 
 #include "platform/memory.h"
 #include "tests/reliability/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::testing {
 
@@ -32,17 +33,14 @@ inline std::string TabulonBinary() { return reliability::BuiltProgram("tabulon")
 
 // With a non-empty `script`, it is written to a file and given as --script.
 inline TabulonRun RunTabulon(std::vector<std::string> args, const std::string& script = "") {
-  char pattern[] = "/tmp/tabulon-test-XXXXXX";
-  const char* made = ::mkdtemp(pattern);
-  EXPECT_NE(made, nullptr);
-  const std::filesystem::path dir = made ? made : "/tmp";
+  const support::ScratchDir scratch(support::ScratchDir::kStayOut);
+  const std::filesystem::path& dir = scratch.path();
   const reliability::ProgramRun program = reliability::RunIn(dir, TabulonBinary(), std::move(args), script);
   TabulonRun run;
   run.status = program.status;
   run.out = program.out;
   run.err = program.err;
   run.swap_left = std::filesystem::exists(dir / "DISPLAY.SWP");
-  std::filesystem::remove_all(dir);
   return run;
 }
 

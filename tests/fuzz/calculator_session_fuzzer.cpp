@@ -28,7 +28,7 @@ const std::vector<tabulon::fuzz::Cell> kKeyCells = KeyCells();
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tabulon::fuzz::EnterScratchDirectory("tabulon-calc-fuzz");
+  tabulon::fuzz::EnterScratchDirectory();
   return 0;
 }
 

@@ -23,7 +23,7 @@ constexpr tabulon::fuzz::Cell kHotCells[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tabulon::fuzz::EnterScratchDirectory("tabulon-gallery-fuzz");
+  tabulon::fuzz::EnterScratchDirectory();
   return 0;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/memory.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/reliability/session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::fuzz {
 
@@ -112,16 +113,7 @@ inline void UseFuzzEvents(const std::uint8_t* data, std::size_t size, const Cell
 
 // A scratch directory for the whole fuzz run, entered at once (the programs
 // create DISPLAY.SWP in the current directory) and removed at exit.
-inline void EnterScratchDirectory(const char* prefix) {
-  static std::filesystem::path scratch;
-  std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
-  Check(::mkdtemp(pattern.data()) != nullptr && ::chdir(pattern.c_str()) == 0, "no scratch directory");
-  scratch = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
-  });
-}
+inline void EnterScratchDirectory() { static const support::ScratchDir scratch; }
 
 // One session of `program` driven by the input, with `check` after every
 // event: no failed check, a normal end with status 0, DISPLAY.SWP gone.

@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "swapstore/swap_store.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::fuzz {
 namespace {
@@ -46,7 +47,7 @@ struct Model {
   std::map<std::pair<std::int32_t, std::int32_t>, std::string> records;
 };
 
-fs::path outer, inner;
+fs::path outer, inner;  // the scratch directory is inner, alone in outer
 
 bool NoFaultAhead() {
   const platform::DosFaults& f = platform::DosFaultInjection();
@@ -124,16 +125,11 @@ void CleanUp() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using namespace tabulon::fuzz;
-  char pattern[] = "/tmp/tabulon-swap-fuzz-XXXXXX";
-  Check(::mkdtemp(pattern) != nullptr, "no scratch directory");
-  outer = pattern;
+  static const tabulon::support::ScratchDir scratch(tabulon::support::ScratchDir::kStayOut);  // removed at exit
+  outer = scratch.path();
   inner = outer / "scratch";
   fs::create_directory(inner);
   Check(::chdir(inner.c_str()) == 0, "cannot enter the scratch directory");
-  std::atexit([] {
-    std::error_code ignored;
-    fs::remove_all(outer, ignored);
-  });
   return 0;
 }
 

@@ -34,8 +34,6 @@
 namespace tabulon::fuzz {
 namespace {
 
-std::filesystem::path scratch;
-
 struct WidgetSpec {
   std::uint8_t kind, x, y, a, b, c, text, hint;
 };
@@ -132,13 +130,7 @@ void RunToolkitProgram() {
 }  // namespace tabulon::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/tabulon-toolkit-fuzz-XXXXXX";
-  tabulon::fuzz::Check(::mkdtemp(pattern) != nullptr && ::chdir(pattern) == 0, "no scratch directory");
-  tabulon::fuzz::scratch = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(tabulon::fuzz::scratch, ignored);
-  });
+  tabulon::fuzz::EnterScratchDirectory();
   return 0;
 }
 

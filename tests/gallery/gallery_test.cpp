@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/reliability/xvfb.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ class GalleryTest : public ::testing::Test {
     ASSERT_NE(binary_dir, nullptr);
     binary_ = fs::path(binary_dir) / "tabulon-gallery";
     ASSERT_TRUE(fs::exists(binary_)) << binary_;
-    char pattern[] = "/tmp/gallery-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   RunResult RunScript(const std::string& script, const std::string& options = "") {
     std::ofstream(dir_ / "script.txt") << script;
@@ -77,7 +74,9 @@ class GalleryTest : public ::testing::Test {
     return text;
   }
 
-  fs::path binary_, dir_;
+  fs::path binary_;
+  const tabulon::support::ScratchDir scratch_{tabulon::support::ScratchDir::kStayOut};
+  const fs::path& dir_ = scratch_.path();
 };
 
 constexpr const char* kResult = "dump row 3 9 48\n";

@@ -29,6 +29,7 @@
 #include "host/terminal/terminal_input.h"
 #include "platform/memory.h"
 #include "platform/video.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::host {
 namespace {
@@ -246,16 +247,6 @@ class PtyTerminal {
 
 class TerminalEndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tabulon-terminal-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    for (const char* name : {"swap.tmp", "screen.bin", "screen.tmp"}) ::unlink((directory_ + "/" + name).c_str());
-    ::rmdir(directory_.c_str());
-  }
-
   bool Exists(const char* name) const {
     struct stat info {};
     return ::stat((directory_ + "/" + name).c_str(), &info) == 0;
@@ -278,7 +269,8 @@ class TerminalEndToEndTest : public ::testing::Test {
     return page;
   }
 
-  std::string directory_;
+  const support::ScratchDir scratch_{support::ScratchDir::kStayOut};
+  const std::string directory_ = scratch_.path().string();
 };
 
 // The SGR report of a button event at terminal cell (column, row), 1-based.
@@ -642,10 +634,6 @@ class CalculatorInTerminalTest : public TerminalEndToEndTest {
   // rows below it have arrived.
   void WaitForWholeWindow(PtyTerminal& terminal) {
     ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Find("Use vivid colors").row >= 0; })) << terminal.Output();
-  }
-  void TearDown() override {
-    ::unlink((directory_ + "/DISPLAY.SWP").c_str());
-    TerminalEndToEndTest::TearDown();
   }
   void ExpectRestored(const PtyTerminal& terminal) {
     EXPECT_FALSE(terminal.altscreen);

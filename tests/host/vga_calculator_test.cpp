@@ -17,6 +17,7 @@
 
 #include "platform/memory.h"
 #include "tests/host/png_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::host {
 namespace {
@@ -58,13 +59,9 @@ fs::path TabulonBinary() {
 class CalculatorScreenshot : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tabulon-calculator-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     binary_ = TabulonBinary();
     ASSERT_TRUE(fs::exists(binary_)) << binary_ << " is missing: build the tabulon target first";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the calculator headless on `script`, then a screenshot and a cell dump.
   void Run(const std::string& script) {
@@ -107,7 +104,9 @@ class CalculatorScreenshot : public ::testing::Test {
   static std::uint32_t Foreground(const Cell& cell) { return kRemapped[cell.attribute & 0x0F]; }
   static std::uint32_t Background(const Cell& cell) { return kRemapped[cell.attribute >> 4]; }
 
-  fs::path dir_, binary_;
+  const support::ScratchDir scratch_{support::ScratchDir::kStayOut};
+  const fs::path& dir_ = scratch_.path();
+  fs::path binary_;
   std::vector<Cell> cells_;
   Png png_;
 };

@@ -14,6 +14,7 @@
 #include "host/vga/screenshot.h"
 #include "tests/host/png_file.h"
 #include "tests/host/vga_test_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::host::testing {
 namespace {
@@ -22,19 +23,13 @@ namespace fs = std::filesystem;
 
 class Screenshot : public VgaScreen {
  protected:
-  void SetUp() override {
-    VgaScreen::SetUp();
-    char pattern[] = "/tmp/tabulon-screenshot-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::size_t FilesInDir() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
 
-  fs::path dir_;
+  const support::ScratchDir scratch_{support::ScratchDir::kStayOut};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(Screenshot, PngHoldsTheRenderedPicture) {

@@ -39,6 +39,7 @@
 #include "platform/registers.h"
 #include "tests/host/png_file.h"
 #include "tests/reliability/xvfb.h"
+#include "tests/support/scratch_dir.h"
 
 // Last: Xlib's macros (Status, None, ...) must not reach the other headers.
 #include <X11/Xlib.h>
@@ -206,13 +207,6 @@ bool GrabScreen(const Ready& ready, std::vector<std::uint32_t>& pixels, std::str
 
 class WindowHostUnderXvfb : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tabulon-window-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static bool HaveXvfb() { return access(kXvfbRun, X_OK) == 0; }
 
   // Starts the child, under xvfb-run when `display`, else with no display at all.
@@ -308,7 +302,8 @@ class WindowHostUnderXvfb : public ::testing::Test {
     return status;
   }
 
-  fs::path dir_;
+  const support::ScratchDir scratch_{support::ScratchDir::kStayOut};
+  const fs::path& dir_ = scratch_.path();
   std::string screen_ = "1024x768x24";  // the virtual screen
   std::string scale_ = "1";             // --scale; 0 fits the screen
   bool close_ = false;                  // the program closes its window at once

@@ -45,6 +45,9 @@ const std::vector<std::string> kCalcProgram = Plus(kToolkit, {"calc", "calc/prog
 const std::vector<std::string> kGallery = Plus(kToolkit, {"gallery"});
 const std::vector<std::string> kProduct = Plus(Plus(kToolkit, {"calc", "calc/program", "gallery"}), kHost);
 
+// A test folder's includes: its own and the shared helpers of tests/support.
+std::vector<std::string> ForTests(const std::vector<std::string>& allowed) { return Plus(allowed, {"tests/support"}); }
+
 struct Rule {
   std::string from;                  // a folder, or one file, relative to the source root
   std::vector<std::string> allowed;  // folders its includes may name
@@ -52,7 +55,8 @@ struct Rule {
 
 // The longest matching `from` decides. Tests mirror the layer they test and
 // may use that layer's test helpers; the whole-program tests, fuzzers and the
-// soak see everything but the other test folders' helpers; the entry files of
+// soak see everything but the other test folders' helpers; every test folder
+// sees tests/support, whose helpers see nothing of the tree; the entry files of
 // the programs alone reach the hosts. Benchmarks see the product, never a test.
 const std::vector<Rule>& Rules() {
   static const std::vector<Rule> rules = {
@@ -74,21 +78,22 @@ const std::vector<Rule>& Rules() {
       {"host/web", kHostWeb},
       {"host/launcher", kHost},
       {"bench", kProduct},
-      {"tests/platform", Plus(kPlatform, {"tests/platform"})},
-      {"tests/runtime", Plus(kPlatform, {"tests/runtime"})},
-      {"tests/real48", Plus(kReal48, {"tests/real48"})},
-      {"tests/console", Plus(kConsole, {"tests/console"})},
-      {"tests/swapstore", Plus(kSwapStore, {"tests/swapstore"})},
-      {"tests/fault", Plus(kFault, {"tests/fault"})},
-      {"tests/toolkit", Plus(kToolkit, {"tests/toolkit"})},
-      {"tests/calc", Plus(kCalcCore, {"tests/calc"})},
-      {"tests/calc_program", Plus(kProduct, {"tests/calc_program", "tests/reliability"})},
-      {"tests/gallery", Plus(kGallery, {"tests/gallery", "tests/toolkit", "tests/reliability"})},
-      {"tests/host", Plus(kHost, {"tests/host", "tests/reliability"})},
-      {"tests/layout", {"tests/layout"}},
-      {"tests/reliability", Plus(kProduct, {"tests/reliability"})},
-      {"tests/fuzz", Plus(kProduct, {"tests/fuzz", "tests/reliability"})},
-      {"tests/soak", Plus(kProduct, {"tests/soak", "tests/reliability"})},
+      {"tests/platform", ForTests(Plus(kPlatform, {"tests/platform"}))},
+      {"tests/runtime", ForTests(Plus(kPlatform, {"tests/runtime"}))},
+      {"tests/real48", ForTests(Plus(kReal48, {"tests/real48"}))},
+      {"tests/console", ForTests(Plus(kConsole, {"tests/console"}))},
+      {"tests/swapstore", ForTests(Plus(kSwapStore, {"tests/swapstore"}))},
+      {"tests/fault", ForTests(Plus(kFault, {"tests/fault"}))},
+      {"tests/toolkit", ForTests(Plus(kToolkit, {"tests/toolkit"}))},
+      {"tests/calc", ForTests(Plus(kCalcCore, {"tests/calc"}))},
+      {"tests/calc_program", ForTests(Plus(kProduct, {"tests/calc_program", "tests/reliability"}))},
+      {"tests/gallery", ForTests(Plus(kGallery, {"tests/gallery", "tests/toolkit", "tests/reliability"}))},
+      {"tests/host", ForTests(Plus(kHost, {"tests/host", "tests/reliability"}))},
+      {"tests/layout", ForTests({"tests/layout"})},
+      {"tests/reliability", ForTests(Plus(kProduct, {"tests/reliability"}))},
+      {"tests/fuzz", ForTests(Plus(kProduct, {"tests/fuzz", "tests/reliability"}))},
+      {"tests/soak", ForTests(Plus(kProduct, {"tests/soak", "tests/reliability"}))},
+      {"tests/support", {"tests/support"}},
   };
   return rules;
 }
@@ -197,6 +202,10 @@ TEST(IncludeDirections, TheTableRefusesWhatGoesAgainstTheLayers) {
       {"tests/gallery/report_test.cpp", "tests/toolkit/toolkit_fixture.h", true},
       {"tests/fuzz/engine_fuzzer.cpp", "tests/reliability/session.h", true},
       {"tests/fuzz/engine_fuzzer.cpp", "tests/toolkit/toolkit_fixture.h", false},
+      {"tests/platform/video_test.cpp", "tests/support/scratch_dir.h", true},
+      {"tests/layout/include_directions_test.cpp", "tests/support/cases.h", true},
+      {"tests/support/scratch_dir.h", "platform/memory.h", false},
+      {"bench/terminal_bench.cpp", "tests/support/scratch_dir.h", false},
       {"web/page.cpp", "platform/video.h", false},  // a folder the table does not know
   };
   for (const auto& c : cases)

@@ -22,7 +22,7 @@
 
 #include "tests/reliability/pty_run.h"
 #include "tests/reliability/run_program.h"
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/reliability/xvfb.h"
 
 namespace tabulon::reliability {
@@ -73,7 +73,7 @@ TEST(EndingSignals, InTheMiddleOfEveryBlockingOperationEndThroughTheNormalEnd) {
   for (const Operation& operation : kOperations) {
     for (const int number : {SIGTERM, SIGHUP}) {
       SCOPED_TRACE(std::string(operation.name) + ", signal " + std::to_string(number));
-      ScratchDir dir;
+      support::ScratchDir dir;
       PtyRun run(BuiltProgram(operation.program), dir.path());
       ASSERT_TRUE(run.WaitFor(operation.ready)) << run.output().substr(0, 200);
       ASSERT_TRUE(std::filesystem::exists(dir.path() / "DISPLAY.SWP"));
@@ -93,7 +93,7 @@ TEST(EndingSignals, InTheMiddleOfEveryBlockingOperationEndThroughTheNormalEnd) {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-bool SwapFileLeft(const ScratchDir& dir) { return fs::exists(fs::symlink_status(dir.path() / "DISPLAY.SWP")); }
+bool SwapFileLeft(const support::ScratchDir& dir) { return fs::exists(fs::symlink_status(dir.path() / "DISPLAY.SWP")); }
 
 // The terminal's screen modes reset in what the program wrote last.
 void ExpectTeardown(const PtyRun& run) {
@@ -115,7 +115,7 @@ TEST(EndingSignals, EverySignalThatWouldEndTheProcessEndsEveryHostThroughTheNorm
     SCOPED_TRACE(strsignal(number));
     {
       SCOPED_TRACE("headless");
-      ScratchDir dir;
+      support::ScratchDir dir;
       PipedRun run(dir.path(), BuiltProgram("tabulon"));
       ASSERT_TRUE(run.WaitForFile(dir.path() / "DISPLAY.SWP"));
       EXPECT_EQ(run.SignalAndWait(number), 128 + number);
@@ -123,7 +123,7 @@ TEST(EndingSignals, EverySignalThatWouldEndTheProcessEndsEveryHostThroughTheNorm
     }
     {
       SCOPED_TRACE("terminal");
-      ScratchDir dir;
+      support::ScratchDir dir;
       PtyRun run(BuiltProgram("tabulon"), dir.path());
       ASSERT_TRUE(run.WaitFor("0."));
       EXPECT_EQ(run.SignalAndWait(number), 128 + number);
@@ -134,7 +134,7 @@ TEST(EndingSignals, EverySignalThatWouldEndTheProcessEndsEveryHostThroughTheNorm
     if (x_display.empty()) continue;  // no Xvfb: the window is tested elsewhere
     {
       SCOPED_TRACE("window");
-      ScratchDir dir;
+      support::ScratchDir dir;
       PipedRun run(dir.path(), BuiltProgram("tabulon"), UseXDisplay, {"--window"});
       ASSERT_TRUE(run.WaitForFile(dir.path() / "DISPLAY.SWP"));
       EXPECT_EQ(run.SignalAndWait(number), 128 + number);
@@ -149,7 +149,7 @@ TEST(EndingSignals, EverySignalThatWouldEndTheProcessEndsEveryHostThroughTheNorm
 TEST(EndingSignals, CrashSignalsRestoreTheTerminalAndKill) {
   for (const int number : {SIGSYS, SIGTRAP}) {
     SCOPED_TRACE(strsignal(number));
-    ScratchDir dir;
+    support::ScratchDir dir;
     PtyRun run(BuiltProgram("tabulon"), dir.path());
     ASSERT_TRUE(run.WaitFor("0."));
     EXPECT_EQ(run.SignalAndWait(number), 128 + number);
@@ -169,14 +169,14 @@ TEST(EndingSignals, NoSignalDuringTheStartUpIsLost) {
     SCOPED_TRACE(attempt);
     const auto delay = std::chrono::microseconds(delay_us(random));
     {
-      ScratchDir dir;
+      support::ScratchDir dir;
       PipedRun run(dir.path(), BuiltProgram("tabulon"));
       std::this_thread::sleep_for(delay);
       EXPECT_EQ(run.SignalAndWait(SIGTERM), 128 + SIGTERM) << "headless";
       EXPECT_FALSE(SwapFileLeft(dir));
     }
     {
-      ScratchDir dir;
+      support::ScratchDir dir;
       PtyRun run(BuiltProgram("tabulon"), dir.path());
       std::this_thread::sleep_for(delay);
       EXPECT_EQ(run.SignalAndWait(SIGHUP), 128 + SIGHUP) << "terminal";
@@ -204,7 +204,7 @@ void BackUpTheTerminal(PtyRun& run) {
 TEST(EndingSignals, ATerminalThatHasStoppedReadingStillEndsOnTheSignal) {
   for (const int number : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(number));
-    ScratchDir dir;
+    support::ScratchDir dir;
     PtyRun run(BuiltProgram("tabulon"), dir.path());
     ASSERT_TRUE(run.WaitFor("0."));
     BackUpTheTerminal(run);
@@ -217,7 +217,7 @@ TEST(EndingSignals, ATerminalThatHasStoppedReadingStillEndsOnTheSignal) {
 // A terminal whose open file is non-blocking (as another program may leave
 // it) and backs up: the program waits for it to drain and carries on.
 TEST(EndingSignals, ANonBlockingTerminalThatBacksUpIsWaitedFor) {
-  ScratchDir dir;
+  support::ScratchDir dir;
   PtyRun run(BuiltProgram("tabulon"), dir.path(), 80, 25,
              [] { ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK); });
   ASSERT_TRUE(run.WaitFor("0."));
@@ -234,7 +234,7 @@ TEST(EndingSignals, ANonBlockingTerminalThatBacksUpIsWaitedFor) {
 // back to the shell's modes meanwhile, then continued: the program takes
 // its modes again and reads the mouse as before.
 TEST(EndingSignals, AfterAStopFromOutsideTheContinueTakesTheTerminalBack) {
-  ScratchDir dir;
+  support::ScratchDir dir;
   PtyRun run(BuiltProgram("tabulon"), dir.path());
   ASSERT_TRUE(run.WaitFor("0."));
   ::kill(run.pid(), SIGSTOP);

@@ -9,14 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/reliability/run_program.h"
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::reliability {
 
-inline void ExpectFailedCleanly(const ProgramRun& run, const ScratchDir& dir, const std::string& message) {
+inline void ExpectFailedCleanly(const ProgramRun& run, const support::ScratchDir& dir, const std::string& message) {
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
-  const std::vector<std::string> left = FilesLeft(dir.path());
+  const std::vector<std::string> left = support::FilesLeft(dir.path());
   EXPECT_TRUE(left.empty()) << left[0];
 }
 

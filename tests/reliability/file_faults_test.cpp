@@ -16,7 +16,7 @@
 #include "calc/program/calculator.h"
 #include "gallery/gallery.h"
 #include "platform/dos.h"
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/reliability/scripted.h"
 
 namespace tabulon::reliability {
@@ -70,7 +70,7 @@ void ExpectNormalEnd(const SessionResult& run, bool file_left) {
 }
 
 TEST(FileFaults, EachServiceCallOfASessionFailingInTurn) {
-  ScratchDir dir;
+  support::ScratchDir dir;
   for (const ProgramCase& program : kPrograms) {
     SCOPED_TRACE(program.name);
     ExpectNormalEnd(RunTour(program, {}), false);
@@ -89,7 +89,7 @@ TEST(FileFaults, EachServiceCallOfASessionFailingInTurn) {
 }
 
 TEST(FileFaults, EachKindOfFaultForAWholeSession) {
-  ScratchDir dir;
+  support::ScratchDir dir;
   struct {
     const char* name;
     void (*set)(platform::DosFaults&);

@@ -13,7 +13,7 @@
 #include "gallery/gallery.h"
 #include "platform/runtime.h"
 #include "tests/reliability/run_program.h"
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/reliability/scripted.h"
 
 namespace tabulon::reliability {
@@ -61,7 +61,7 @@ TEST(HeapExhaustion, EveryRefusedRequestOfASessionEndsInTheHeapReport) {
       {"calculator", RunCalculator, CheckCalculator, CalculatorTour},
       {"gallery", RunGallery, CheckGallery, GalleryTour},
   };
-  ScratchDir dir;
+  support::ScratchDir dir;
   for (const ProgramCase& program : programs) {
     SCOPED_TRACE(program.name);
     SessionOptions options;
@@ -90,7 +90,7 @@ TEST(HeapExhaustion, EveryRefusedRequestOfASessionEndsInTheHeapReport) {
 TEST(HeapExhaustion, TheExecutableUnderAHeapLimitReportsAndExitsWith203) {
   for (const char* limit : {"1", "1000", "5000", "9000", "16000"}) {
     SCOPED_TRACE(limit);
-    ScratchDir dir;
+    support::ScratchDir dir;
     const ProgramRun run = RunIn(dir.path(), BuiltProgram("tabulon"), {"--heap", limit}, "click 19 6\n");
     EXPECT_EQ(run.status, 203);
     EXPECT_TRUE(IsHeapReport(run.out)) << run.out;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/reliability/run_program.h"
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::reliability {
 namespace {
@@ -29,7 +29,7 @@ const Program kPrograms[] = {
 };
 
 TEST(Hold, TheLeastHoldTheOptionTakesSeesEveryClick) {
-  ScratchDir dir;
+  support::ScratchDir dir;
   const ProgramRun refused = RunIn(dir.path(), BuiltProgram("tabulon"), {"--hold", "1", "--keys", "1"});
   ASSERT_EQ(refused.status, 2) << "--hold 1 accepted: " << refused.out;
   const std::size_t from = refused.err.find("from ");

@@ -17,7 +17,7 @@
 
 #include "tests/reliability/pty_run.h"
 #include "tests/reliability/run_program.h"
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::reliability {
 namespace {
@@ -98,7 +98,7 @@ int WaitForJob(pid_t job, bool expect_stop) {
 // the program waits, stopped, until it is brought to the foreground, and
 // gives back the modes it found then, not the line editor's.
 TEST(JobControl, StartedInTheBackgroundItGivesBackTheModesOfTheForeground) {
-  ScratchDir dir;
+  support::ScratchDir dir;
   job_program = BuiltProgram("tabulon");
   job_kind = Job::kBroughtToTheForeground;
   PtyRun shell(job_program, dir.path(), 80, 25, Shell);
@@ -112,7 +112,7 @@ TEST(JobControl, StartedInTheBackgroundItGivesBackTheModesOfTheForeground) {
 // again until it is in the foreground, and then shows its screen again and
 // works as before.
 TEST(JobControl, ContinuedInTheBackgroundItComesBackInTheForeground) {
-  ScratchDir dir;
+  support::ScratchDir dir;
   job_program = BuiltProgram("tabulon");
   job_kind = Job::kContinuedInTheBackground;
   PtyRun shell(job_program, dir.path(), 80, 25, Shell);
@@ -173,7 +173,7 @@ TEST(JobControl, CtrlZWithoutAShellStopsNothing) {
 TEST(JobControl, AskedToEndInTheBackgroundItEndsWithoutTheForeground) {
   for (Job kind : {Job::kEndedWhileWaiting, Job::kEndedWhileStopped}) {
     SCOPED_TRACE(kind == Job::kEndedWhileWaiting ? "while waiting" : "while stopped");
-    ScratchDir dir;
+    support::ScratchDir dir;
     job_program = BuiltProgram("tabulon");
     job_kind = kind;
     PtyRun shell(job_program, dir.path(), 80, 25, Shell);

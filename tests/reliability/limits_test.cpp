@@ -15,7 +15,7 @@
 
 #include "tests/reliability/expect_failed_run.h"
 #include "tests/reliability/run_program.h"
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::reliability {
 namespace {
@@ -43,7 +43,7 @@ void LimitFileSize() {
 TEST(Limits, BeyondTheFileSizeLimitWritesFailAndTheProgramEndsNormally) {
   for (const char* binary : {"tabulon", "tabulon-gallery"}) {
     SCOPED_TRACE(binary);
-    ScratchDir dir;
+    support::ScratchDir dir;
     const ProgramRun run = RunIn(dir.path(), BuiltProgram(binary), {}, "click 78 23\nscreenshot a.png\n", LimitFileSize);
     ExpectFailedCleanly(run, dir, "screenshot");
   }
@@ -80,11 +80,11 @@ TEST(Limits, EveryAddressSpaceLimitEndsNormallyOrAsOutOfMemory) {
   for (address_space_limit = 16u << 20; complete < 4 && address_space_limit < (512u << 20);
        address_space_limit += loaded_at && address_space_limit < loaded_at + (2u << 20) ? 16u << 10 : 256u << 10) {
     SCOPED_TRACE(std::to_string(address_space_limit >> 10) + " KiB");
-    ScratchDir dir;
+    support::ScratchDir dir;
     const ProgramRun run = RunIn(dir.path(), BuiltProgram("tabulon"), {}, script, LimitAddressSpace);
     const bool picture = fs::exists(dir.path() / "a.png");
     fs::remove(dir.path() / "a.png");
-    EXPECT_TRUE(FilesLeft(dir.path()).empty()) << FilesLeft(dir.path())[0];
+    EXPECT_TRUE(support::FilesLeft(dir.path()).empty()) << support::FilesLeft(dir.path())[0];
     if (!loaded_at) {
       if (LoaderFailed(run)) continue;
       loaded_at = address_space_limit -= 256u << 10;  // from the last limit the loader failed in, finely

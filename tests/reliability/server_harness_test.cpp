@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/reliability/xvfb.h"
 
 namespace tabulon::reliability {
@@ -41,7 +41,7 @@ TEST(ServerHarness, ATestKilledOutrightLeavesNoServerRunning) {
       ADD_FAILURE() << "/usr/bin/Xvfb is missing: install Debian's xvfb";
       continue;
     }
-    ScratchDir dir;
+    support::ScratchDir dir;
     const fs::path pid_file = dir.path() / "pid";
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const pid_t test = ::fork();

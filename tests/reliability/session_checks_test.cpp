@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory.h"
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/reliability/session.h"
 
 namespace tabulon::reliability {
@@ -14,7 +14,7 @@ void Poke() { platform::MemoryBytes()[poke_at] ^= 1; }
 bool NoEvents(platform::InputEvent&) { return false; }
 
 TEST(SessionChecks, AWriteOutsideTheTextPageIsFoundAndOneInsideIsNot) {
-  ScratchDir dir;
+  support::ScratchDir dir;
   struct {
     std::uint32_t address;
     bool caught;

@@ -16,7 +16,7 @@
 
 #include "tests/reliability/expect_failed_run.h"
 #include "tests/reliability/run_program.h"
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::reliability {
 namespace {
@@ -46,14 +46,14 @@ TEST(StandardStreams, OutputThatCannotBeWrittenAndAClosedScriptAreErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
+    support::ScratchDir dir;
     const ProgramRun run = RunIn(dir.path(), BuiltProgram(c.binary), c.args, "", c.setup);
     ExpectFailedCleanly(run, dir, c.message);
   }
   // A script's dump with standard output closed.
   for (const char* binary : {"tabulon", "tabulon-gallery"}) {
     SCOPED_TRACE(binary);
-    ScratchDir dir;
+    support::ScratchDir dir;
     const ProgramRun run = RunIn(dir.path(), BuiltProgram(binary), {}, "click 24 12\ndump text\n", CloseOutput);
     ExpectFailedCleanly(run, dir, "standard output");
   }
@@ -64,7 +64,7 @@ TEST(StandardStreams, OutputThatCannotBeWrittenAndAClosedScriptAreErrors) {
 TEST(StandardStreams, ClosedDescriptorsAreHeldByDevNullWhileTheProgramRuns) {
   for (const char* binary : {"tabulon", "tabulon-gallery"}) {
     SCOPED_TRACE(binary);
-    ScratchDir dir;
+    support::ScratchDir dir;
     PipedRun run(dir.path(), BuiltProgram(binary), [] {
       ::close(STDOUT_FILENO);
       ::close(STDERR_FILENO);
@@ -98,7 +98,7 @@ TEST(StandardStreams, MessagesShowControlBytesEscaped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
+    support::ScratchDir dir;
     const ProgramRun run = RunIn(dir.path(), BuiltProgram("tabulon"), c.args, "", c.setup);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("\\x1B"), std::string::npos) << run.err;

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/reliability/run_program.h"
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon::reliability {
 namespace {
@@ -41,7 +41,7 @@ TEST(SwapFileSafety, APlantedLinkIsNotFollowedAndTheProgramRunsWithoutTheFile) {
   for (const Program& program : kPrograms) {
     for (const bool dangling : {false, true}) {
       SCOPED_TRACE(std::string(program.binary) + (dangling ? ", dangling link" : ", link to a file"));
-      ScratchDir dir;
+      support::ScratchDir dir;
       const std::string target = dangling ? "made-through-the-link" : "victim";
       if (!dangling) std::ofstream(dir.path() / target) << "keep me";
       ASSERT_EQ(::symlink(target.c_str(), (dir.path() / "DISPLAY.SWP").c_str()), 0);
@@ -63,7 +63,7 @@ TEST(SwapFileSafety, APlantedLinkIsNotFollowedAndTheProgramRunsWithoutTheFile) {
 TEST(SwapFileSafety, TheFileIsAPlainOwnerOnlyFileOfTheUserWhileTheProgramRuns) {
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.binary);
-    ScratchDir dir;
+    support::ScratchDir dir;
     // The program must not rely on the umask for owner-only.
     PipedRun run(dir.path(), BuiltProgram(program.binary), [] { ::umask(0); });
     const fs::path swap = dir.path() / "DISPLAY.SWP";
@@ -86,7 +86,7 @@ TEST(SwapFileSafety, TheFileIsAPlainOwnerOnlyFileOfTheUserWhileTheProgramRuns) {
 TEST(SwapFileSafety, AReadOnlyFileOfTheUserIsLeftAsItIs) {
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.binary);
-    ScratchDir dir;
+    support::ScratchDir dir;
     const fs::path swap = dir.path() / "DISPLAY.SWP";
     std::ofstream(swap) << "keep me";
     ASSERT_EQ(::chmod(swap.c_str(), 0400), 0);
@@ -106,7 +106,7 @@ TEST(SwapFileSafety, AReadOnlyFileOfTheUserIsLeftAsItIs) {
 TEST(SwapFileSafety, TheEndDeletesTheFileInTheDirectoryItWasMadeIn) {
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.binary);
-    ScratchDir dir;
+    support::ScratchDir dir;
     const fs::path work = dir.path() / "work", moved = dir.path() / "moved", other = dir.path() / "other";
     fs::create_directory(work);
     fs::create_directory(other);

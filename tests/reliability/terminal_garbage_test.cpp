@@ -15,7 +15,7 @@
 
 #include "tests/reliability/pty_run.h"
 #include "tests/reliability/run_program.h"
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/reliability/session.h"
 
 namespace tabulon::reliability {
@@ -58,7 +58,7 @@ TEST(TerminalGarbage, BadInputAndResizesNeverBreakTheProgramOrTheTerminal) {
   } const programs[] = {{"tabulon", "0."}, {"tabulon-gallery", "Ada"}};
   for (const auto& p : programs) {
     SCOPED_TRACE(p.program);
-    ScratchDir dir;
+    support::ScratchDir dir;
     PtyRun run(BuiltProgram(p.program), dir.path(), 100, 30);
     ASSERT_TRUE(run.WaitFor(p.ready));
     Random random{7};

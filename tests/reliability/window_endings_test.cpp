@@ -18,7 +18,7 @@
 
 #include "tests/reliability/expect_failed_run.h"
 #include "tests/reliability/run_program.h"
-#include "tests/reliability/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/reliability/xvfb.h"
 
 // Last: Xlib's macros (Status, None, ...) must not reach the other headers.
@@ -41,7 +41,7 @@ void NoDisplay() {
 TEST(WindowEndings, WithoutADisplayTheWindowIsRefusedWithStatusTwo) {
   for (const char* binary : {"tabulon", "tabulon-gallery"}) {
     SCOPED_TRACE(binary);
-    ScratchDir dir;
+    support::ScratchDir dir;
     const ProgramRun run = RunIn(dir.path(), BuiltProgram(binary), {"--window"}, "", NoDisplay);
     ExpectFailedCleanly(run, dir, "no display for the window");
   }
@@ -59,7 +59,7 @@ void ExpectLosingTheWindowEndsAsAHangUp(const std::function<void(Xvfb&)>& lose) 
     Xvfb server;
     if (server.display().empty()) GTEST_SKIP() << "Xvfb is missing or did not start";
     x_display = server.display();
-    ScratchDir dir;
+    support::ScratchDir dir;
     PipedRun run(dir.path(), BuiltProgram(binary), UseXDisplay, {"--window"});
     ASSERT_TRUE(run.WaitForFile(dir.path() / "DISPLAY.SWP"));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the wait for input
@@ -173,7 +173,7 @@ TEST(WindowEndings, ClosingTheWindowBesideASilentScriptEndsTheRun) {
   Xvfb server;
   if (server.display().empty()) GTEST_SKIP() << "Xvfb is missing or did not start";
   x_display = server.display();
-  ScratchDir dir;
+  support::ScratchDir dir;
   PipedRun run(dir.path(), BuiltProgram("tabulon"), UseXDisplay, {"--window", "--script", "-"});
   ASSERT_TRUE(run.WaitForFile(dir.path() / "DISPLAY.SWP"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the wait for the script's next line

@@ -1,4 +1,5 @@
 #include "platform/dos.h"
+#include "tests/support/scratch_dir.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,20 +17,9 @@ namespace fs = std::filesystem;
 
 class DosTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = fs::current_path();
-    char pattern[] = "/tmp/dos-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    ResetDos();
-  }
-  void TearDown() override {
-    ResetDos();
-    ASSERT_EQ(chdir(home_.c_str()), 0);
-    fs::remove_all(dir_);
-  }
-  fs::path home_, dir_;
+  void SetUp() override { ResetDos(); }
+  void TearDown() override { ResetDos(); }
+  const support::ScratchDir dir_;  // current while the test runs
 };
 
 TEST_F(DosTest, BlocksTransferWholeOrReportAnError) {

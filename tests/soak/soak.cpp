@@ -22,6 +22,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "calc/engine.h"
@@ -30,6 +32,7 @@
 #include "gallery/gallery.h"
 #include "platform/memory.h"
 #include "tests/reliability/session.h"
+#include "tests/support/scratch_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TABULON_SOAK_ASAN 1
@@ -294,10 +297,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The program makes DISPLAY.SWP in its current directory: a scratch one.
-  char pattern[] = "/tmp/tabulon-soak-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) return 2;
-  const int status = Run(*program, clicks, seed);
-  std::error_code ignored;
-  if (::chdir("/") == 0) std::filesystem::remove_all(pattern, ignored);
-  return status;
+  std::optional<tabulon::support::ScratchDir> scratch;
+  try {
+    scratch.emplace();
+  } catch (const std::runtime_error&) {
+    return 2;
+  }
+  return Run(*program, clicks, seed);
 }

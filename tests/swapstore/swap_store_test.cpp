@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tabulon {
 namespace {
@@ -28,11 +29,6 @@ constexpr std::int64_t kPlenty = 1'000'000'000;
 class SwapStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = fs::current_path();
-    char pattern[] = "/tmp/swapstore-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
     platform::ResetDos();
     StartSwapStore();
     SetSwapName(kName);
@@ -42,8 +38,6 @@ class SwapStoreTest : public ::testing::Test {
     CloseSwapStore();
     ResetSwapStore();
     platform::ResetDos();
-    ASSERT_EQ(chdir(home_.c_str()), 0);
-    fs::remove_all(dir_);
   }
   // Size of the file at the name, -1 when there is none (links not followed).
   static std::int64_t FileSize(const std::string& name = kName) {
@@ -58,8 +52,8 @@ class SwapStoreTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path home_;
-  fs::path dir_;
+  const support::ScratchDir scratch_;  // current while the test runs
+  const fs::path& dir_ = scratch_.path();
 };
 
 struct CreateCase {

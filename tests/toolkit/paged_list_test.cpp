@@ -8,6 +8,7 @@
 
 #include "platform/dos.h"
 #include "swapstore/swap_store.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
@@ -24,11 +25,6 @@ class PagedListTest : public ToolkitTest {
  protected:
   void SetUp() override {
     ToolkitTest::SetUp();
-    home_ = fs::current_path();
-    char pattern[] = "/tmp/pagedlist-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
     platform::ResetDos();
     StartSwapStore();
     platform::DosFaultInjection().free_space = 100'000'000;
@@ -39,11 +35,9 @@ class PagedListTest : public ToolkitTest {
     CloseSwapStore();
     ResetSwapStore();
     platform::ResetDos();
-    ASSERT_EQ(chdir(home_.c_str()), 0);
-    fs::remove_all(dir_);
     ToolkitTest::TearDown();
   }
-  fs::path home_, dir_;
+  const support::ScratchDir dir_;  // current while the test runs
 };
 
 using PagedListWithoutSwapTest = ToolkitTest;

@@ -9,6 +9,7 @@
 #include "platform/video.h"
 #include "platform/dos.h"
 #include "swapstore/swap_store.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
@@ -21,14 +22,6 @@ class StartupTest : public ToolkitTest {
     DiscardToolkitState();
     ResetSwapStore();
     FaultReporter() = FaultReporterState{};
-    // DISPLAY.SWP goes to the current directory: one of its own for each
-    // test, since the tests may run side by side.
-    home_ = std::filesystem::current_path();
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("tabulon_startup_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(directory_);
-    std::filesystem::current_path(directory_);
     // A recognisable standard font, so that a glyph load that touched other
     // characters, or a mode set that left the toolkit's glyphs, shows.
     static std::uint8_t font[platform::kFontChars][platform::kGlyphRows];
@@ -41,10 +34,10 @@ class StartupTest : public ToolkitTest {
     if (SwapStore().open) CloseSwapStore();
     platform::DosFaultInjection() = platform::DosFaults{};
     ToolkitTest::TearDown();
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(directory_);
   }
-  std::filesystem::path home_, directory_;
+  // DISPLAY.SWP goes to the current directory: one of its own for each test,
+  // since the tests may run side by side.
+  const support::ScratchDir directory_;
   static void SetMode(std::uint8_t mode) { platform::SetVideoMode(mode); }
 };
 

@@ -132,7 +132,7 @@ TEST(JobControl, ContinuedInTheBackgroundItComesBackInTheForeground) {
 // stopped for the shell; `fg` brings the screen back, repainted, and the
 // calculator works on.
 TEST(JobControl, CtrlZSuspendsTheRunAndFgBringsItBack) {
-  ScratchDir dir;
+  support::ScratchDir dir;
   job_program = BuiltProgram("tabulon");
   job_kind = Job::kSuspendedByCtrlZ;
   PtyRun shell(job_program, dir.path(), 80, 25, Shell);
@@ -154,7 +154,7 @@ TEST(JobControl, CtrlZSuspendsTheRunAndFgBringsItBack) {
 // session itself: its group is orphaned), Ctrl-Z stops nothing: the
 // terminal is given back and taken again at once.
 TEST(JobControl, CtrlZWithoutAShellStopsNothing) {
-  ScratchDir dir;
+  support::ScratchDir dir;
   PtyRun run(BuiltProgram("tabulon"), dir.path());
   ASSERT_TRUE(run.WaitFor("0."));
   run.Send("\x1a");

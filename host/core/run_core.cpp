@@ -73,13 +73,17 @@ constexpr SignalRow kSignals[] = {
     {SIGPIPE, SignalUse::kIgnored, kHeadlessHost | kWindowHost}, // 13
 };
 
-// Polls the program may make with nothing new before the host waits for
-// input: several passes of a main loop (the calculator's takes about two
-// dozen), so that what a pass draws after the last event, such as the key
-// under the pointer lit at the start, is on the screen before the host sleeps.
-constexpr int kSettlePolls = 256;
-// While it settles the adapter is asked for input (and presents) only every
-// so many polls: a poll of the program costs far less than a frame.
+// Polls the program may make with nothing new before the run core waits for
+// input: with the hold of the last event (64 polls by default) before them,
+// several passes of a main loop (the calculator's takes about two dozen), so
+// that what a pass draws after the last event, such as the key under the
+// pointer lit at the start, is on the screen before the host sleeps. Each
+// poll of a settling program costs CPU time: with 256 (a hold and four
+// times this) a hovering mouse, 100 moves a second, cost a third more.
+constexpr int kSettlePolls = 64;
+// While it settles the run core presents and takes input only every so many
+// polls: a poll of the program costs far less than a frame. With the settle
+// as short as this, once at its start.
 constexpr int kSettleCheckPolls = 64;
 
 // The host's own source and the script.

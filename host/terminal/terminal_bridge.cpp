@@ -113,18 +113,45 @@ void SetTerminalCharset(TerminalBridge& bridge, TerminalCharset charset) {
   bridge.renderer.shown_valid = false;
 }
 
-void BuildFrame(TerminalBridge& bridge, std::string& out) {
-  CaptureScreen(bridge.screen);
-  UpdateScreenGlyphs(bridge.glyphs, bridge.screen.font);
+namespace {
+
+// The capture as terminal cells: where font, palette, blink switch, colour
+// mode and charset are those of the last composition, only the cells that
+// changed (most frames: a key lit, the display), else every cell.
+void ComposeCapture(TerminalBridge& bridge) {
   const bool narrow = bridge.renderer.charset == TerminalCharset::kAscii;
-  ComposeScreen(bridge.screen, narrow ? bridge.glyphs.narrow : bridge.glyphs.of,
-                MapPalette(bridge.screen.palette, bridge.color_mode), bridge.image);
+  const bool same_look = bridge.composed && narrow == bridge.composed_narrow &&
+                         bridge.color_mode == bridge.composed_mode && SameLook(bridge.captured, bridge.screen);
+  if (!same_look) {
+    UpdateScreenGlyphs(bridge.glyphs, bridge.captured.font);
+    bridge.colors = MapPalette(bridge.captured.palette, bridge.color_mode);
+  }
+  const auto& glyphs = narrow ? bridge.glyphs.narrow : bridge.glyphs.of;
+  if (same_look) {
+    ComposeScreenChanges(bridge.screen, bridge.captured, glyphs, bridge.colors, bridge.image);
+  } else {
+    ComposeScreen(bridge.captured, glyphs, bridge.colors, bridge.image);
+  }
+  bridge.screen = bridge.captured;
+  bridge.composed = true;
+  bridge.composed_narrow = narrow;
+  bridge.composed_mode = bridge.color_mode;
+}
+
+}  // namespace
+
+void BuildFrame(TerminalBridge& bridge, std::string& out) {
+  CaptureScreen(bridge.captured);
+  // Nothing changed since a frame the terminal shows whole: the bells only.
+  const bool unchanged = bridge.composed && bridge.renderer.shown_valid && bridge.view_started &&
+                         !bridge.too_small && bridge.captured == bridge.screen;
+  if (!unchanged) ComposeCapture(bridge);
+  AppendBells(bridge, out);
+  if (unchanged || bridge.too_small) return;
   CursorRequest cursor;
   cursor.visible = bridge.screen.cursor_visible;
   cursor.column = bridge.screen.cursor_column + 1;
   cursor.row = bridge.screen.cursor_row + 1;
-  AppendBells(bridge, out);
-  if (bridge.too_small) return;
   bool moved = false;
   if (StartViewAtResult(bridge, moved) && !moved)
     moved = FollowPointer(bridge.view, bridge.screen.pointer_column, bridge.screen.pointer_row);

@@ -23,8 +23,13 @@ struct TerminalBridge {
   TerminalView view;                // the part of the screen the terminal shows
   RendererState renderer;
   ScreenState screen;               // the capture the last frame was built from
+  ScreenState captured;             // the newest capture, compared with `screen`
   GlyphTable glyphs;
-  ScreenImage image;
+  AttributeColors colors{};         // the terminal colours of `screen`'s palette
+  ScreenImage image;                // `screen` as terminal cells, once composed
+  bool composed = false;
+  bool composed_narrow = false;     // `image` has the narrowed glyphs (TerminalCharset::kAscii)
+  ColorMode composed_mode = ColorMode::kTrueColor;
   std::uint32_t bells_seen = 0;
   std::uint32_t notice_bells = 0;  // the host's own bells: a refused paste
   std::string paste;               // the text of the bracketed paste coming in

@@ -95,5 +95,40 @@ TEST(TerminalColorsTest, BlinkBitAndPointerOverlay) {
   }
 }
 
+// A frame recomposes only what changed: the result is the whole
+// composition of the new capture, whichever of cells and pointer changed.
+TEST(TerminalColors, ComposingTheChangesGivesTheWholeComposition) {
+  char32_t glyphs[256];
+  for (int i = 0; i < 256; ++i) glyphs[i] = U'A' + static_cast<char32_t>(i % 26);
+  AttributeColors colors;
+  for (int i = 0; i < 16; ++i) colors.of[i] = kIndexedColor | static_cast<TerminalColor>(i);
+  ScreenState before;
+  for (std::size_t i = 0; i < sizeof before.cells; i += 2) before.cells[i] = 3, before.cells[i + 1] = 0x17;
+  before.pointer_visible = true;
+  before.pointer_column = 10, before.pointer_row = 5;
+  const struct {
+    const char* what;
+    void (*edit)(ScreenState&);
+  } cases[] = {
+      {"a character", [](ScreenState& s) { s.cells[2 * (3 * 80 + 7)] = 9; }},
+      {"an attribute", [](ScreenState& s) { s.cells[2 * (24 * 80 + 79) + 1] = 0x4E; }},
+      {"the pointer moved", [](ScreenState& s) { s.pointer_column = 11, s.pointer_row = 25; }},
+      {"the pointer hidden", [](ScreenState& s) { s.pointer_visible = false; }},
+      {"a cell under the pointer", [](ScreenState& s) { s.cells[2 * (4 * 80 + 9) + 1] = 0x70; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenState after = before;
+    c.edit(after);
+    ScreenImage changed, whole;
+    ComposeScreen(before, glyphs, colors, changed);
+    ComposeScreenChanges(before, after, glyphs, colors, changed);
+    ComposeScreen(after, glyphs, colors, whole);
+    for (int r = 0; r < kScreenRows; ++r)
+      for (int col = 0; col < kScreenColumns; ++col)
+        ASSERT_TRUE(changed.cells[r][col] == whole.cells[r][col]) << "row " << r << " column " << col;
+  }
+}
+
 }  // namespace
 }  // namespace tabulon::host

@@ -5,6 +5,7 @@
 #include "platform/memory.h"
 #include "platform/mouse.h"
 #include "tests/console/console_fixture.h"
+#include "tests/support/cases.h"
 
 namespace tabulon {
 namespace {
@@ -66,13 +67,13 @@ TEST_F(MouseTest, DriverUnitsRoundToTheNearestCell) {
       {632, 80},
   };
   platform::SetHoldPolls(0);
-  for (const Case& c : kCases) {
+  support::ForEachCase(kCases, [&](const auto& c) {
     PostMove(c.units, 0);
-    EXPECT_EQ(int(MouseColumn()), c.cell) << c.units;
-    if (c.units > 192) continue;  // below the last row: the driver clamps y
+    EXPECT_EQ(int(MouseColumn()), c.cell);
+    if (c.units > 192) return;  // below the last row: the driver clamps y
     PostMove(0, c.units);
-    EXPECT_EQ(int(MouseRow()), c.cell) << c.units;
-  }
+    EXPECT_EQ(int(MouseRow()), c.cell);
+  });
 }
 
 TEST_F(MouseTest, ButtonsPassTheDriverByteOnUnchanged) {

@@ -4,6 +4,7 @@
 #include "platform/memory.h"
 #include "platform/video.h"
 #include "tests/console/console_fixture.h"
+#include "tests/support/cases.h"
 
 namespace tabulon {
 namespace {
@@ -35,11 +36,11 @@ TEST_F(VideoSetupTest, SetTextModeFallsBackToMode3) {
       {0x00FF, 3},
       {0x0107, 7},  // the high byte (more rows) does not choose the mode
   };
-  for (const Case& c : kCases) {
+  support::ForEachCase(kCases, [&](const auto& c) {
     SetTextMode(c.requested);
-    EXPECT_EQ(BiosMode(), c.mode) << c.requested;
-    EXPECT_EQ(Console().LastTextMode, c.mode) << c.requested;
-  }
+    EXPECT_EQ(BiosMode(), c.mode);
+    EXPECT_EQ(Console().LastTextMode, c.mode);
+  });
 }
 
 TEST_F(VideoSetupTest, ModeSetClearsAndRestoresTheAttribute) {

@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/registers.h"
+#include "tests/support/cases.h"
 
 namespace tabulon::host {
 namespace {
@@ -99,14 +100,14 @@ TEST_F(WindowInputTest, PixelsBecomeTheCellUnderThemClampedToTheScreen) {
       {0, 0, 0, 0},        {8, 15, 0, 0},          {9, 16, 8, 8},       {100, 50, 88, 24},
       {719, 399, 632, 192}, {5000, -40, 632, 0}, {-1, 400, 0, 192},
   };
-  for (const Case& c : cases) {
+  support::ForEachCase(cases, [&](const auto& c) {
     input_ = WindowInput{};
     TranslateWindowEvent(Motion(c.px, c.py), input_);
-    ASSERT_TRUE(FlushWindowInput(input_)) << c.px << "," << c.py;
+    ASSERT_TRUE(FlushWindowInput(input_));
     const DriverState state = Poll();
-    EXPECT_EQ(state.x, c.x) << c.px << "," << c.py;
-    EXPECT_EQ(state.y, c.y) << c.px << "," << c.py;
-  }
+    EXPECT_EQ(state.x, c.x);
+    EXPECT_EQ(state.y, c.y);
+  });
 }
 
 TEST_F(WindowInputTest, MovesOfOneBatchCollapseAndTheSameCellPostsNothing) {

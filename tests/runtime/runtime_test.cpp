@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/video.h"
+#include "tests/support/cases.h"
 
 namespace tabulon::platform {
 namespace {
@@ -157,8 +158,7 @@ TEST_F(RuntimeTest, EveryEndGivesItsCodeAndAddress) {
       {"end request", RequestEnd, 0, false, false},
       {"return", ReturnNormally, 0, false, false},
   };
-  for (const EndCase& c : cases) {
-    SCOPED_TRACE(c.what);
+  support::ForEachCase(cases, [&](const auto& c) {
     ResetMachine();
     EXPECT_EQ(RunProgram(c.program), c.exit_status);
     EXPECT_EQ(Runtime().exit_code, c.exit_status);
@@ -166,7 +166,7 @@ TEST_F(RuntimeTest, EveryEndGivesItsCodeAndAddress) {
     if (c.address_in_program) {
       EXPECT_TRUE(FaultInside(c.program)) << std::hex << FaultOffset();
     }
-  }
+  });
   munmap(page, 4096);
   std::fclose(empty);
 }

@@ -1,4 +1,5 @@
 // Hover tips: the sweep over the nine kinds, placement, clamping, ending.
+#include "tests/support/cases.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
@@ -79,24 +80,24 @@ TEST_F(HoverTipsTest, TipsAreMovedInsideTheRightAndBottomEdges) {
       {"length 78 starts at column 1", 78, 30, 10, 1, 11},
       {"length 80 starts at column 1", 80, 30, 10, 1, 11},
   };
-  for (const auto& c : cases) {
+  support::ForEachCase(cases, [&](const auto& c) {
     CreateCheckBox(20, static_cast<std::uint8_t>(c.row), 0, "box");
     const auto box = CurrentTables().check_boxes.count;
     SetCheckBoxHint(box, PString(std::string(c.hint_length, 'h')));
     PointerAt(c.column, c.row);
     DrawHoverTip(WidgetKind::kCheckBox, box);
-    EXPECT_EQ(LoadCell(c.first, c.tip_row), 0xA0FF) << c.what;
-    EXPECT_EQ(CharAt(c.first + 2, c.tip_row), 'h') << c.what;
+    EXPECT_EQ(LoadCell(c.first, c.tip_row), 0xA0FF);
+    EXPECT_EQ(CharAt(c.first + 2, c.tip_row), 'h');
     if (c.first > 1) {
-      EXPECT_NE(AttrAt(c.first - 1, c.tip_row), 0xA0) << c.what;
+      EXPECT_NE(AttrAt(c.first - 1, c.tip_row), 0xA0);
     }
     const int last_text = c.first + 1 + c.hint_length;
-    EXPECT_EQ(CharAt(std::min(80, last_text), c.tip_row), 'h') << c.what;
+    EXPECT_EQ(CharAt(std::min(80, last_text), c.tip_row), 'h');
     if (last_text + 3 <= 80) {
-      EXPECT_EQ(LoadCell(last_text + 3, c.tip_row), 0xA0FF) << c.what << ": three blanks after the text";
+      EXPECT_EQ(LoadCell(last_text + 3, c.tip_row), 0xA0FF) << "three blanks after the text";
     }
     RemoveHoverTip();
-  }
+  });
 }
 
 TEST_F(HoverTipsTest, TheTipFollowsOntoAHigherNumberedWidgetOfTheSameKindInOneSweep) {

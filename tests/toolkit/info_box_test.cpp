@@ -1,4 +1,5 @@
 // Information boxes: placement, clamping, and release, press, release.
+#include "tests/support/cases.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
@@ -77,7 +78,7 @@ TEST_F(InfoBoxTest, ABoxNearTheEdgesIsMovedIntoTheScreen) {
       {"wider than 75", 79, 2, 10, 5, 1, 6},
       {"taller than 23", 10, 25, 10, 5, 11, 1},
   };
-  for (const auto& c : cases) {
+  support::ForEachCase(cases, [&](const auto& c) {
     CreateInfoBox();
     const auto box = CurrentTables().info_boxes.count;
     for (int i = 0; i < c.lines; ++i) AddInfoLine(box, PString(std::string(c.width, 'l')));
@@ -87,9 +88,9 @@ TEST_F(InfoBoxTest, ABoxNearTheEdgesIsMovedIntoTheScreen) {
       Release();
     });
     ShowInfoBox(box);
-    EXPECT_EQ(InfoBox(box).x, c.x) << c.what;
-    EXPECT_EQ(InfoBox(box).y, c.y) << c.what;
-  }
+    EXPECT_EQ(InfoBox(box).x, c.x);
+    EXPECT_EQ(InfoBox(box).y, c.y);
+  });
   DrawInfoBox(3);
   EXPECT_EQ(LoadCell(11, 6), 0xD0FF);
   EXPECT_EQ(LoadCell(15, 7), 0xD0FF);

@@ -1,5 +1,6 @@
 // Windows: creation, the drag by the title row and disposal.
 #include "platform/memory.h"
+#include "tests/support/cases.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
@@ -112,15 +113,15 @@ TEST_F(WindowTest, DragStopsAtTheScreensEdges) {
       {"taller than the screen stays at row 1", 20, 26, 15, 20, 3, 15, 1},
       {"wider than the screen stays at column 1", 85, 8, 15, 20, 6, 1, 6},
   };
-  for (const auto& c : cases) {
+  support::ForEachCase(cases, [&](const auto& c) {
     CreateWindow(10, 5, static_cast<std::uint8_t>(c.width), static_cast<std::uint8_t>(c.height), 1, "W");
     Drag(c.grab_column, 5, {{c.to_column, c.to_row}});
-    EXPECT_EQ(Window(1).x, c.x) << c.what;
-    EXPECT_EQ(Window(1).y, c.y) << c.what;
+    EXPECT_EQ(Window(1).x, c.x);
+    EXPECT_EQ(Window(1).y, c.y);
     DiscardToolkitState();
     ResetScreenSaveStack();
     SelectLayer(1);
-  }
+  });
 }
 
 TEST_F(WindowTest, OnlyTheTitleRowOfADraggableWindowStartsADrag) {
@@ -137,14 +138,14 @@ TEST_F(WindowTest, OnlyTheTitleRowOfADraggableWindowStartsADrag) {
       {"state 2", 2, 15, 5, false},
       {"state 0", 0, 15, 5, true},
   };
-  for (const auto& c : cases) {
+  support::ForEachCase(cases, [&](const auto& c) {
     CreateWindow(10, 5, 20, 8, static_cast<std::uint8_t>(c.state), "W");
     Drag(c.column, c.row, {{c.column, c.row + 4}});
-    EXPECT_EQ(Window(1).y != 5, c.moves) << c.what;
+    EXPECT_EQ(Window(1).y != 5, c.moves);
     DiscardToolkitState();
     ResetScreenSaveStack();
     SelectLayer(1);
-  }
+  });
 }
 
 TEST_F(WindowTest, APressWithoutMovingRedrawsNothing) {

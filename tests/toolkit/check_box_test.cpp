@@ -6,12 +6,6 @@ namespace {
 
 using CheckBoxTest = ToolkitTest;
 
-void ClickAt(int column, int row) {
-  PressAt(column, row);
-  Release();
-  ClickCheckBox();
-}
-
 TEST_F(CheckBoxTest, TheMarkBoxAndTheLabelHaveTheirColours) {
   CreateCheckBox(3, 19, 1, "Use vivid colors");
   EXPECT_EQ(CheckBox(1).width, 20);
@@ -30,7 +24,7 @@ TEST_F(CheckBoxTest, EveryColumnOfTheBoxTogglesItAndTheNextDoesNot) {
     int column, row, state;
   } cases[] = {{3, 19, 0}, {22, 19, 1}, {23, 19, 1}, {2, 19, 1}, {10, 18, 1}, {12, 19, 0}};
   for (const auto& c : cases) {
-    ClickAt(c.column, c.row);
+    ClickAt(c.column, c.row, ClickCheckBox);
     EXPECT_EQ(CheckState(1), c.state) << "column " << c.column << " row " << c.row;
     EXPECT_EQ(CharAt(4, 19), c.state ? 0xFB : ' ');
   }
@@ -57,7 +51,7 @@ TEST_F(CheckBoxTest, AClickRedrawsOnlyTheMarkOfTheLowerNumberedBox) {
   CreateCheckBox(3, 18, 0, "first");
   CreateCheckBox(6, 18, 0, "second");
   StoreCell(10, 18, kMarker);  // on the labels of both
-  ClickAt(10, 18);
+  ClickAt(10, 18, ClickCheckBox);
   EXPECT_EQ(CheckState(1), 1);
   EXPECT_EQ(CheckState(2), 0);
   EXPECT_EQ(LoadCell(10, 18), kMarker);

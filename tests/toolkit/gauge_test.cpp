@@ -13,12 +13,6 @@ constexpr int kX = 10, kY = 8;
 constexpr std::uint16_t kBarCell = 0x8F20;
 constexpr std::uint16_t kRestCell = 0xFF20;
 
-void ClickAt(int column, int row) {
-  PressAt(column, row);
-  Release();
-  ClickGauge();
-}
-
 // The bar cells x + 1 .. x + width as B (filled), R (rest), M (marker) or ?.
 std::string BarCells(int x, int y, int width) {
   std::string cells;
@@ -149,7 +143,7 @@ TEST_F(GaugeTest, TheStepCellsMoveTheValueWithinItsRange) {
                {kX, kY + 1, 4, false},  {kX, kY, 3, true}};
   for (const auto& c : cases) {
     StoreCell(kX + 1, kY, kMarker);
-    ClickAt(c.column, c.row);
+    ClickAt(c.column, c.row, ClickGauge);
     EXPECT_EQ(Gauge(1).value, c.value) << "column " << c.column << " row " << c.row;
     EXPECT_EQ(GaugeChoice(1), c.value);
     EXPECT_EQ(LoadCell(kX + 1, kY) != kMarker, c.redrawn) << "column " << c.column << " row " << c.row;
@@ -161,12 +155,12 @@ TEST_F(GaugeTest, TheStepCellsMoveTheValueWithinItsRange) {
 TEST_F(GaugeTest, AGaugeThatCannotMoveIsPassedOver) {
   CreateGauge(kX, kY, 5, 3, 1);
   CreateGauge(kX, kY, 8, 3, 3);
-  ClickAt(kX, kY);
+  ClickAt(kX, kY, ClickGauge);
   EXPECT_EQ(Gauge(1).value, 1);
   EXPECT_EQ(Gauge(2).value, 2);
-  ClickAt(kX, kY);
+  ClickAt(kX, kY, ClickGauge);
   EXPECT_EQ(Gauge(2).value, 1);
-  ClickAt(kX, kY);
+  ClickAt(kX, kY, ClickGauge);
   EXPECT_EQ(Gauge(2).value, 1);
 }
 

@@ -8,12 +8,6 @@ namespace {
 
 using ListBoxTest = ToolkitTest;
 
-void ClickAt(int column, int row) {
-  PressAt(column, row);
-  Release();
-  ClickListBox();
-}
-
 void AddItems(std::uint8_t list, std::initializer_list<const char*> items) {
   for (const char* item : items) AddListItem(list, item);
 }
@@ -89,7 +83,7 @@ TEST_F(ListBoxTest, ClicksSelectItemRowsOnlyThroughTheLastColumn) {
     int column, row, selected;
   } cases[] = {{29, 6, 2}, {20, 8, 4}, {30, 5, 4}, {19, 5, 4}, {25, 9, 4}, {25, 14, 4}, {25, 4, 4}, {21, 5, 1}};
   for (const auto& c : cases) {
-    ClickAt(c.column, c.row);
+    ClickAt(c.column, c.row, ClickListBox);
     EXPECT_EQ(ListBox(1).selected, c.selected) << "column " << c.column << " row " << c.row;
     EXPECT_EQ(ListChoice(1), c.selected);
     EXPECT_EQ(AttrAt(20, 4 + c.selected), 0xBF);
@@ -100,9 +94,9 @@ TEST_F(ListBoxTest, ClickingTheSelectedItemDoesNotRedraw) {
   CreateListBox(20, 5, 9, 3);
   AddItems(1, {"a", "b"});
   StoreCell(28, 6, kMarker);
-  ClickAt(22, 5);
+  ClickAt(22, 5, ClickListBox);
   EXPECT_EQ(LoadCell(28, 6), kMarker);
-  ClickAt(22, 6);
+  ClickAt(22, 6, ClickListBox);
   EXPECT_EQ(LoadCell(28, 6), 0xBF20);
 }
 
@@ -112,10 +106,10 @@ TEST_F(ListBoxTest, RowsBelowTheItemsPassTheClickOn) {
   AddItems(1, {"a", "b"});
   CreateListBox(22, 5, 9, 6);
   AddItems(2, {"1", "2", "3", "4"});
-  ClickAt(24, 6);
+  ClickAt(24, 6, ClickListBox);
   EXPECT_EQ(ListBox(1).selected, 2);
   EXPECT_EQ(ListBox(2).selected, 1);
-  ClickAt(24, 8);
+  ClickAt(24, 8, ClickListBox);
   EXPECT_EQ(ListBox(1).selected, 2);
   EXPECT_EQ(ListBox(2).selected, 4);
 }

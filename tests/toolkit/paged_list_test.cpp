@@ -51,12 +51,6 @@ void CreateFilled(int width, int height, int lines) {
   for (int j = 1; j <= lines; ++j) ASSERT_TRUE(WritePagedLine(number, j, PString(LineText(j))));
 }
 
-void ClickAt(int column, int row) {
-  PressAt(column, row);
-  Release();
-  ClickPagedList();
-}
-
 // The selected row as drawn: the text row whose first cell has the bar colours.
 int BarRow(int height) {
   for (int r = 1; r <= height - 1; ++r) {
@@ -224,13 +218,13 @@ TEST_F(PagedListTest, ThePositionBarShowsThePage) {
 TEST_F(PagedListTest, TheEndCellsTurnPagesAndKeepTheSelectedRow) {
   CreateFilled(20, 11, 25);  // 3 pages; scroll row 13, end cells 10 and 30
   const int scroll = kY + 10;
-  ClickAt(kX + 3, kY + 7);   // row 8
+  ClickAt(kX + 3, kY + 7, ClickPagedList);   // row 8
   const struct {
     int column, page, row;
   } cases[] = {{kX, 1, 8},      {kX + 20, 2, 8}, {kX + 20, 3, 5}, {kX + 20, 3, 5},
                {kX + 5, 3, 5},  {kX, 2, 5},      {kX, 1, 5},      {kX, 1, 5}};
   for (const auto& c : cases) {
-    ClickAt(c.column, scroll);
+    ClickAt(c.column, scroll, ClickPagedList);
     EXPECT_EQ(PagedList(1).view_page, c.page) << "column " << c.column;
     EXPECT_EQ(PagedList(1).selected_row, c.row) << "column " << c.column;
     const std::string first = LineText(10 * (c.page - 1) + 1);
@@ -248,7 +242,7 @@ TEST_F(PagedListTest, AClickOnALineSelectsIt) {
   } cases[] = {{kX + 20, kY + 1, 2, 22}, {kX, kY + 4, 5, 25}, {kX + 21, kY + 2, 5, 25},
                {kX + 3, kY + 7, 5, 25},  {kX + 3, kY + 10, 5, 25}, {kX - 1, kY, 5, 25}};
   for (const auto& c : cases) {
-    ClickAt(c.column, c.row);
+    ClickAt(c.column, c.row, ClickPagedList);
     EXPECT_EQ(PagedList(1).selected_row, c.selected) << "column " << c.column << " row " << c.row;
     EXPECT_EQ(PagedChoice(1), c.choice);
     EXPECT_EQ(BarRow(11), c.selected);
@@ -257,9 +251,9 @@ TEST_F(PagedListTest, AClickOnALineSelectsIt) {
 
 TEST_F(PagedListTest, ClickingTheSelectedLineDoesNotRedraw) {
   CreateFilled(20, 11, 25);
-  ClickAt(kX + 2, kY + 3);
+  ClickAt(kX + 2, kY + 3, ClickPagedList);
   StoreCell(kX + 15, kY + 1, kMarker);
-  ClickAt(kX + 2, kY + 3);
+  ClickAt(kX + 2, kY + 3, ClickPagedList);
   EXPECT_EQ(LoadCell(kX + 15, kY + 1), kMarker);
 }
 
@@ -268,13 +262,13 @@ TEST_F(PagedListTest, ClickingTheSelectedLineDoesNotRedraw) {
 TEST_F(PagedListTest, ARowPulledBackAndClickedAgainIsRedrawn) {
   CreateFilled(20, 11, 25);
   const int scroll = kY + 10;
-  ClickAt(kX + 2, kY + 7);
-  ClickAt(kX + 20, scroll);
-  ClickAt(kX + 20, scroll);
-  ClickAt(kX, scroll);
-  ClickAt(kX, scroll);
+  ClickAt(kX + 2, kY + 7, ClickPagedList);
+  ClickAt(kX + 20, scroll, ClickPagedList);
+  ClickAt(kX + 20, scroll, ClickPagedList);
+  ClickAt(kX, scroll, ClickPagedList);
+  ClickAt(kX, scroll, ClickPagedList);
   EXPECT_EQ(BarRow(11), 5);
-  ClickAt(kX + 2, kY + 7);
+  ClickAt(kX + 2, kY + 7, ClickPagedList);
   EXPECT_EQ(PagedList(1).selected_row, 8);
   EXPECT_EQ(PagedChoice(1), 8);
   EXPECT_EQ(BarRow(11), 8);
@@ -284,7 +278,7 @@ TEST_F(PagedListTest, ARowPulledBackAndClickedAgainIsRedrawn) {
 TEST_F(PagedListTest, RowsBeyondTheLineCountPassTheClickOn) {
   CreateFilled(20, 11, 3);
   CreateFilled(20, 11, 9);
-  ClickAt(kX + 2, kY + 5);
+  ClickAt(kX + 2, kY + 5, ClickPagedList);
   EXPECT_EQ(PagedList(1).selected_row, 1);
   EXPECT_EQ(PagedList(2).selected_row, 6);
   EXPECT_EQ(PagedChoice(2), 6);

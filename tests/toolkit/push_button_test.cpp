@@ -10,11 +10,6 @@ class PushButtonTest : public ToolkitTest {
     ToolkitTest::SetUp();
     SetButtonColors(31, 2, 7, 3);  // hot AFh, normal 37h
   }
-  static void ClickAt(int column, int row) {
-    PressAt(column, row);
-    Release();
-    ClickPushButton();
-  }
   static void HoverAt(int column, int row) {
     PointerAt(column, row);
     HighlightButtonUnderMouse();
@@ -46,7 +41,7 @@ TEST_F(PushButtonTest, TheAreaCoversTheMarginsAndAllThreeRows) {
                {23, 6, false}, {20, 4, false}, {20, 8, false}};
   for (const auto& c : cases) {
     ButtonChoice() = 0;
-    ClickAt(c.column, c.row);
+    ClickAt(c.column, c.row, ClickPushButton);
     EXPECT_EQ(ButtonChoice(), c.hit ? 1 : 0) << "column " << c.column << " row " << c.row;
   }
 }
@@ -54,7 +49,7 @@ TEST_F(PushButtonTest, TheAreaCoversTheMarginsAndAllThreeRows) {
 TEST_F(PushButtonTest, OverlappingButtonsGiveTheClickToTheLowerNumbered) {
   CreatePushButton(10, 5, 0, "ab");
   CreatePushButton(12, 6, 0, "cd");
-  ClickAt(13, 6);
+  ClickAt(13, 6, ClickPushButton);
   EXPECT_EQ(ButtonChoice(), 1);
   EXPECT_EQ(AttrAt(10, 5), 0xAF);
 }
@@ -68,7 +63,7 @@ TEST_F(PushButtonTest, TheHighlightRedrawsOnlyWhenTheLowSevenBitsChange) {
   StoreCell(25, 5, kMarker);  // inside button 2: a redraw of the keypad would cover it
   HoverAt(20, 7);             // the same button
   EXPECT_EQ(LoadCell(25, 5), kMarker);
-  ClickAt(19, 6);             // a click on the hovered hot button
+  ClickAt(19, 6, ClickPushButton);             // a click on the hovered hot button
   EXPECT_EQ(ButtonChoice(), 1);
   EXPECT_EQ(LoadCell(25, 5), kMarker);
   HoverAt(40, 20);            // off every button: the highlight stays
@@ -84,7 +79,7 @@ TEST_F(PushButtonTest, AClickOffEveryButtonKeepsTheHoverValue) {
   CreatePushButton(10, 5, 0, "ab");
   CreatePushButton(20, 5, 0, "cd");
   HoverAt(21, 6);
-  ClickAt(40, 20);
+  ClickAt(40, 20, ClickPushButton);
   EXPECT_EQ(ButtonChoice(), 2 + 128);
 }
 
@@ -93,7 +88,7 @@ TEST_F(PushButtonTest, AClickOffEveryButtonKeepsTheHoverValue) {
 TEST_F(PushButtonTest, AfterAResetTheNextHoverRedrawsAllButtonsOnce) {
   CreatePushButton(10, 5, 0, "ab");
   CreatePushButton(20, 5, 0, "cd");
-  ClickAt(11, 6);
+  ClickAt(11, 6, ClickPushButton);
   ButtonChoice() = 0;
   StoreCell(21, 5, kMarker);
   HoverAt(11, 6);
@@ -108,7 +103,7 @@ TEST_F(PushButtonTest, NewColoursShowAtTheNextRedrawOnly) {
   CreatePushButton(20, 5, 0, "cd");
   SetButtonColors(31, 0, 23, 0);
   EXPECT_EQ(AttrAt(10, 5), 0x37);
-  ClickAt(21, 6);
+  ClickAt(21, 6, ClickPushButton);
   EXPECT_EQ(AttrAt(10, 5), 0x87);
   EXPECT_EQ(AttrAt(20, 5), 0x8F);
 }

@@ -9,12 +9,6 @@ namespace {
 
 using RadioButtonTest = ToolkitTest;
 
-void ClickAt(int column, int row) {
-  PressAt(column, row);
-  Release();
-  ClickRadioButton();
-}
-
 // Cells of the whole screen that hold the dot.
 int DotsOnScreen() {
   int dots = 0;
@@ -76,7 +70,7 @@ TEST_F(RadioButtonTest, AClickSelectsTheFirstButtonUnderThePointer) {
     int column, row, choice;
   } cases[] = {{3, 10, 1}, {9, 10, 1}, {10, 10, 2}, {14, 10, 2}, {15, 10, 2}, {2, 11, 2}, {11, 11, 3}, {4, 12, 3}};
   for (const auto& c : cases) {
-    ClickAt(c.column, c.row);
+    ClickAt(c.column, c.row, ClickRadioButton);
     EXPECT_EQ(RadioChoice(), c.choice) << "column " << c.column << " row " << c.row;
     EXPECT_EQ(DotsOnScreen(), 1);
   }
@@ -86,7 +80,7 @@ TEST_F(RadioButtonTest, ClickingTheSelectedButtonRewritesEveryMark) {
   CreateRadioButton(3, 10, 1, "One");
   CreateRadioButton(3, 11, 0, "Two");
   StoreCell(4, 11, kMarker);
-  ClickAt(5, 10);
+  ClickAt(5, 10, ClickRadioButton);
   EXPECT_EQ(RadioChoice(), 1);
   EXPECT_EQ(LoadCell(4, 11), 0xF020);
   EXPECT_EQ(CharAt(4, 10), kRadioMarkChar);

@@ -118,6 +118,14 @@ inline void PressAt(int column, int row) {
   Press();
   ApplyPending();
 }
+// A left click at (column, row) as one pass of a main loop takes it: the
+// press applied, the release posted, then the widget's click step (its
+// handler, such as ClickPushButton).
+inline void ClickAt(int column, int row, void (*handler)()) {
+  PressAt(column, row);
+  Release();
+  handler();
+}
 inline void PointerAt(int column, int row) {
   MoveTo(column, row);
   ApplyPending();

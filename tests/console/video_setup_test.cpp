@@ -70,7 +70,7 @@ TEST_F(VideoSetupTest, LastTextModeRecordsMoreThan25Rows) {
 TEST_F(VideoSetupTest, StartConsoleKeepsATextModeAndReadsTheNormalAttribute) {
   SetTextMode(7);
   platform::PokeByte(platform::kMonoTextSegment, 0, 'M');
-  platform::PokeByte(platform::kMonoTextSegment, 2 * (4 * 80 + 6) + 1, 0x9E);  // attribute at row 5, column 7
+  platform::PokeByte(platform::kMonoTextSegment, static_cast<std::uint16_t>(platform::TextCellOffset(7, 5) + 1), 0x9E);  // attribute at row 5, column 7
   platform::SetCursorPosition(0, 4, 6);
   StartConsole();
   EXPECT_EQ(BiosMode(), 7);

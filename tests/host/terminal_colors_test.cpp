@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "host/terminal/terminal_screen.h"
+#include "platform/memory.h"
+#include "tests/support/cases.h"
 
 namespace tabulon::host {
 namespace {
@@ -110,14 +112,13 @@ TEST(TerminalColors, ComposingTheChangesGivesTheWholeComposition) {
     const char* what;
     void (*edit)(ScreenState&);
   } cases[] = {
-      {"a character", [](ScreenState& s) { s.cells[2 * (3 * 80 + 7)] = 9; }},
-      {"an attribute", [](ScreenState& s) { s.cells[2 * (24 * 80 + 79) + 1] = 0x4E; }},
+      {"a character", [](ScreenState& s) { s.cells[platform::TextCellOffset(8, 4)] = 9; }},
+      {"an attribute", [](ScreenState& s) { s.cells[platform::TextCellOffset(80, 25) + 1] = 0x4E; }},
       {"the pointer moved", [](ScreenState& s) { s.pointer_column = 11, s.pointer_row = 25; }},
       {"the pointer hidden", [](ScreenState& s) { s.pointer_visible = false; }},
-      {"a cell under the pointer", [](ScreenState& s) { s.cells[2 * (4 * 80 + 9) + 1] = 0x70; }},
+      {"a cell under the pointer", [](ScreenState& s) { s.cells[platform::TextCellOffset(10, 5) + 1] = 0x70; }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  support::ForEachCase(cases, [&](const auto& c) {
     ScreenState after = before;
     c.edit(after);
     ScreenImage changed, whole;
@@ -127,7 +128,7 @@ TEST(TerminalColors, ComposingTheChangesGivesTheWholeComposition) {
     for (int r = 0; r < kScreenRows; ++r)
       for (int col = 0; col < kScreenColumns; ++col)
         ASSERT_TRUE(changed.cells[r][col] == whole.cells[r][col]) << "row " << r << " column " << col;
-  }
+  });
 }
 
 }  // namespace

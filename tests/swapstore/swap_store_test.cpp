@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
+#include "tests/support/cases.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tabulon {
@@ -365,8 +366,7 @@ TEST_F(SwapStoreTest, NothingPlantedAtTheNameIsFollowedOrTruncated) {
       {"directory", [] { ASSERT_EQ(mkdir("DISPLAY.SWP", 0700), 0); }},
       {"fifo", [] { ASSERT_EQ(mkfifo("DISPLAY.SWP", 0600), 0); }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  support::ForEachCase(cases, [&](const auto& c) {
     c.plant();
     OpenDisplaySwap();
     EXPECT_FALSE(DisplaySwapReady());
@@ -374,7 +374,7 @@ TEST_F(SwapStoreTest, NothingPlantedAtTheNameIsFollowedOrTruncated) {
     EXPECT_EQ(ReadFile("victim"), "keep me");
     EXPECT_FALSE(fs::exists("made-through-link"));
     fs::remove("DISPLAY.SWP");
-  }
+  });
 }
 
 TEST_F(SwapStoreTest, TheFileIsOwnerOnlyAndAStaleOneIsTruncated) {

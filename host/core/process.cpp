@@ -1,6 +1,7 @@
 #include "host/core/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +62,25 @@ bool KeepMemoryForTheEnd() {
 bool StandardInputClosedAtStart() { return process.closed_at_start[STDIN_FILENO]; }
 bool StandardOutputClosedAtStart() { return process.closed_at_start[STDOUT_FILENO]; }
 
+bool WriteWholly(std::FILE* stream, std::string_view text) {
+  if (std::fflush(stream) != 0) return false;
+  const int fd = ::fileno(stream);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      struct pollfd room = {fd, POLLOUT, 0};
+      if (::poll(&room, 1, -1) < 0 && errno != EINTR) return false;
+    } else if (n == 0 || errno != EINTR) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+  }
+  return true;
+}
+
 bool WriteStandardOutput(std::string_view text, std::string& error) {
   if (text.empty()) return true;
   if (StandardOutputClosedAtStart()) {
@@ -68,7 +88,7 @@ bool WriteStandardOutput(std::string_view text, std::string& error) {
     return false;
   }
   errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  const bool written = WriteWholly(stdout, text);
   if (!written) {
     error = std::string("cannot write to standard output: ") + (errno ? std::strerror(errno) : "write error");
     std::clearerr(stdout);

@@ -8,6 +8,7 @@
 // error, as is reading a script from a standard input that was.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,12 @@ bool KeepMemoryForTheEnd();
 
 bool StandardInputClosedAtStart();
 bool StandardOutputClosedAtStart();
+
+// Writes all of text to the stream and flushes it: what the stream holds
+// first, then the bytes straight to its descriptor, waiting for room while
+// a non-blocking one (a pipe another program made so) is full, and going on
+// after a signal. False with errno set when a write fails.
+bool WriteWholly(std::FILE* stream, std::string_view text);
 
 // Writes text to standard output and flushes it; false with the reason when
 // standard output was closed at start or the write fails.

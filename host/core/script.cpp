@@ -386,8 +386,7 @@ bool WriteOutputLine(const std::string& text, std::string& error) {
     return false;
   }
   errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-                       std::fputc('\n', out) != EOF && std::fflush(out) == 0;
+  const bool written = WriteWholly(out, text + "\n");
   if (!written) {
     error = std::string("cannot write the dump: ") + (errno ? std::strerror(errno) : "write error");
     std::clearerr(out);

@@ -5,11 +5,15 @@
 // message on standard error and status 2; and no byte of a message reaches
 // standard error as a control character.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,6 +61,45 @@ TEST(StandardStreams, OutputThatCannotBeWrittenAndAClosedScriptAreErrors) {
     const ProgramRun run = RunIn(dir.path(), BuiltProgram(binary), {}, "click 24 12\ndump text\n", CloseOutput);
     ExpectFailedCleanly(run, dir, "standard output");
   }
+}
+
+// Standard output a non-blocking pipe (as another program may leave it)
+// that its reader empties only after a while: the program waits for room,
+// as a blocking pipe makes it wait, and writes every byte.
+TEST(StandardStreams, ANonBlockingPipeThatFillsIsWaitedFor) {
+  support::ScratchDir dir;
+  std::string script = "click 24 12\n";
+  for (int i = 0; i < 100; ++i) script += "dump text\n";  // about 200 KB, beyond a pipe's 64 KiB
+  std::ofstream(dir.path() / "script.txt") << script;
+  int fds[2] = {-1, -1};
+  ASSERT_EQ(::pipe(fds), 0);
+  std::vector<std::string> args = {"--script", "script.txt"};
+  const std::string program = BuiltProgram("tabulon");
+  std::vector<char*> argv = ArgumentVector(program, args);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the pipe fills meanwhile
+  std::string out;
+  char bytes[4096];
+  for (ssize_t n; (n = ::read(fds[0], bytes, sizeof bytes)) > 0;) out.append(bytes, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int wait_status = 0;
+  ::waitpid(child, &wait_status, 0);
+  EXPECT_EQ(StatusOf(wait_status), 0);
+  const std::string first = out.substr(0, out.find('\n') + 1);
+  ASSERT_GT(first.size(), 1u) << out;
+  std::size_t dumps = 0;
+  for (std::size_t at = 0; (at = out.find(first, at)) != std::string::npos; at += first.size()) ++dumps;
+  EXPECT_EQ(dumps, 100u) << "every dump whole";
 }
 
 // While the program runs with standard output and error closed at start,

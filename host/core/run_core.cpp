@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -26,6 +27,7 @@
 #include "host/core/typed_keys.h"
 #include "platform/input.h"
 #include "platform/machine.h"
+#include "platform/memory.h"
 #include "platform/mouse.h"
 #include "platform/runtime.h"
 
@@ -104,6 +106,9 @@ struct RunState {
   int quiet_polls = 0;  // pump calls in a row that found nothing new, up to kSettlePolls
   HostSource sources[kMaxSources];
   int source_count = 0;
+  // The person's input as last delivered (DeliverHostPointer, DeliverHostButtons).
+  int pointer_column = -1, pointer_row = -1;
+  std::uint8_t held = 0;
   bool ready[kMaxSources] = {};  // the source's descriptor was ready at the last wait
 };
 RunState run;
@@ -317,6 +322,7 @@ int RunHost(const HostAdapter& adapter, ProgramEntry program, const HostOptions&
   run.typed = TypedKeys{};
   run.paste_notice.clear();
   run.quiet_polls = 0;
+  ResetHostInput();
   ChooseSources(adapter, start.scripted);
   TakeSignals(adapter);
   if (adapter.open && !adapter.open(options, start, error)) {
@@ -367,9 +373,34 @@ void DeliverHostKey(std::uint8_t scan, std::uint8_t ch) {
   }
 }
 
-void DeliverHostPointer(int column, int row) {
+bool DeliverHostPointer(int column, int row) {
+  column = std::clamp(column, 1, platform::kScreenColumns);
+  row = std::clamp(row, 1, platform::kScreenRows);
+  if (column == run.pointer_column && row == run.pointer_row) return false;
+  run.pointer_column = column;
+  run.pointer_row = row;
   platform::PostPointerAt(column, row);
   NotePersonPointer(run.typed, column, row);
+  return true;
+}
+
+bool DeliverHostButtons(std::uint8_t held) {
+  using platform::MouseButton;
+  constexpr MouseButton kButtons[] = {MouseButton::kLeft, MouseButton::kRight, MouseButton::kMiddle};
+  const std::uint8_t changed = held ^ run.held;
+  for (MouseButton button : kButtons)
+    if (changed & run.held & static_cast<std::uint8_t>(button)) platform::PostButtonUp(button);
+  for (MouseButton button : kButtons)
+    if (changed & held & static_cast<std::uint8_t>(button)) platform::PostButtonDown(button);
+  run.held = held & (1 | 2 | 4);
+  return (changed & (1 | 2 | 4)) != 0;
+}
+
+std::uint8_t HostButtonsHeld() { return run.held; }
+
+void ResetHostInput() {
+  run.pointer_column = run.pointer_row = -1;
+  run.held = 0;
 }
 
 bool HostTypesKeys() { return run.key_map != nullptr; }

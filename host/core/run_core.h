@@ -84,7 +84,9 @@
 //     key is then worked as a click on its on-screen key, one click whenever
 //     the queue runs dry, and the program sees only the mouse. The person's
 //     pointer goes to DeliverHostPointer (where the pointer returns to after
-//     such clicks), buttons straight to platform::PostButtonDown / Up. A
+//     such clicks), its buttons' held state to DeliverHostButtons: the run
+//     core keeps the last of each and posts only what changed, so a host
+//     hands over what it reads and keeps no copy. A
 //     pasted text goes whole to DeliverHostPaste, a character typed as text
 //     to DeliverHostCharacter; a copy command takes HostCopyText.
 #pragma once
@@ -170,8 +172,19 @@ bool HostEndRequested();
 // the program's input, or with a key map a click on its key (none for a key
 // without a meaning).
 void DeliverHostKey(std::uint8_t scan, std::uint8_t ch);
-// The person's pointer over the cell at column, row (1-based).
-void DeliverHostPointer(int column, int row);
+// The person's pointer over the cell at column, row (1-based; off the
+// screen: the nearest cell on it). A cell equal to the last one delivered
+// posts nothing; true when it posted.
+bool DeliverHostPointer(int column, int row);
+// The person's buttons now held (platform::MouseButton bits): a press or
+// release is posted for each button that changed since the last delivery,
+// releases first; true when it posted.
+bool DeliverHostButtons(std::uint8_t held);
+// The buttons delivered as held.
+std::uint8_t HostButtonsHeld();
+// Forgets the pointer cell and the buttons delivered: the next of each is
+// posted whatever it is. Every run starts so.
+void ResetHostInput();
 // True while typed keys are worked through a key map.
 bool HostTypesKeys();
 // True when the key map gives a PC key a meaning (false without a map).

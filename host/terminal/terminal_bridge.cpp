@@ -29,14 +29,8 @@ void PostMouse(TerminalBridge& bridge, const TerminalEvent& event) {
   if (bridge.too_small) return;  // no screen to point at
   int column = 1, row = 1;
   ScreenCellAt(bridge.view, event.column, event.row, column, row);
-  if (column != bridge.last_column || row != bridge.last_row) DeliverHostPointer(column, row);
-  bridge.last_column = column;
-  bridge.last_row = row;
-  for (std::uint8_t bit : {kButtonLeft, kButtonRight, kButtonMiddle}) {
-    if (!((event.released | event.pressed) & bit)) continue;
-    const auto button = static_cast<platform::MouseButton>(bit);
-    (event.released & bit) ? platform::PostButtonUp(button) : platform::PostButtonDown(button);
-  }
+  DeliverHostPointer(column, row);
+  DeliverHostButtons(static_cast<std::uint8_t>((HostButtonsHeld() & ~event.released) | event.pressed));
 }
 
 // Ctrl-C as the terminal sends it (03h), struck or pasted: inside a paste

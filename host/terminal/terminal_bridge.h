@@ -33,7 +33,6 @@ struct TerminalBridge {
   std::uint32_t bells_seen = 0;
   std::uint32_t notice_bells = 0;  // the host's own bells: a refused paste
   std::string paste;               // the text of the bracketed paste coming in
-  int last_column = -1, last_row = -1;  // the pointer cell last posted; -1: none yet
   bool view_started = false;        // the view has had its start (StartView) and follows the pointer
   bool suspend_asked = false;       // Ctrl-Z struck: the host suspends the run (SuspendTerminalSession)
 };
@@ -58,8 +57,8 @@ void BuildFrame(TerminalBridge& bridge, std::string& out);
 
 // Posts the program's input for decoded terminal events: pointer moves (the
 // terminal cell mapped through the view onto the screen and clamped to it,
-// posted only when the cell changes), then each button released and pressed
-// there; keys as they are; other characters as their code page 437 code
+// to DeliverHostPointer, which posts only a changed cell), then the buttons
+// held after the report (DeliverHostButtons, which posts what changed); keys as they are; other characters as their code page 437 code
 // when they have one. Ctrl-C is the host's own key, struck or inside a
 // paste: the program ends as after SIGINT. A bracketed paste is gathered as
 // text and handed over whole at its end (DeliverHostPaste: its newlines are

@@ -45,23 +45,18 @@ std::uint8_t ButtonBit(Uint8 sdl_button) {
 // Pixel coordinates to the cell under them, clamped to the screen as the
 // PC's pointer cannot leave it.
 void NoteMove(int px, int py, WindowInput& input) {
-  const int column = std::clamp(px, 0, kScreenWidth - 1) / kCellWidth;
-  const int row = std::clamp(py, 0, kScreenHeight - 1) / kCellHeight;
-  if (column == input.column && row == input.row && !input.move_pending) return;
   input.move_pending = true;
-  input.pending_column = column;
-  input.pending_row = row;
+  input.pending_column = std::clamp(px, 0, kScreenWidth - 1) / kCellWidth;
+  input.pending_row = std::clamp(py, 0, kScreenHeight - 1) / kCellHeight;
 }
 
 bool PostButton(const SDL_MouseButtonEvent& button, bool down, WindowInput& input) {
   const std::uint8_t bit = ButtonBit(button.button);
   if (bit == 0) return false;
   NoteMove(button.x, button.y, input);
-  bool posted = FlushWindowInput(input);
-  if (down == ((input.held & bit) != 0)) return posted;  // no second press, no release without press
-  down ? platform::PostButtonDown(static_cast<MouseButton>(bit)) : platform::PostButtonUp(static_cast<MouseButton>(bit));
-  input.held = static_cast<std::uint8_t>(down ? input.held | bit : input.held & ~bit);
-  return true;
+  const bool moved = FlushWindowInput(input);
+  const std::uint8_t held = HostButtonsHeld();
+  return DeliverHostButtons(static_cast<std::uint8_t>(down ? held | bit : held & ~bit)) || moved;
 }
 
 bool PostKey(std::uint8_t scan, std::uint8_t ch, WindowInput& input) {
@@ -135,22 +130,12 @@ bool KeyFromSdlKey(SDL_Keycode key, std::uint16_t modifiers, std::uint8_t& scan,
 bool FlushWindowInput(WindowInput& input) {
   if (!input.move_pending) return false;
   input.move_pending = false;
-  if (input.pending_column == input.column && input.pending_row == input.row) return false;
-  input.column = input.pending_column;
-  input.row = input.pending_row;
-  DeliverHostPointer(input.column + 1, input.row + 1);
-  return true;
+  return DeliverHostPointer(input.pending_column + 1, input.pending_row + 1);
 }
 
 bool ReleaseHeldButtons(WindowInput& input) {
-  bool posted = FlushWindowInput(input);
-  for (std::uint8_t bit = 1; bit <= 4; bit = static_cast<std::uint8_t>(bit << 1)) {
-    if (!(input.held & bit)) continue;
-    platform::PostButtonUp(static_cast<MouseButton>(bit));
-    posted = true;
-  }
-  input.held = 0;
-  return posted;
+  const bool moved = FlushWindowInput(input);
+  return DeliverHostButtons(0) || moved;
 }
 
 bool TranslateWindowEvent(const SDL_Event& event, WindowInput& input) {

@@ -2,10 +2,11 @@
 //
 // Mouse coordinates arrive in screen pixels (the renderer's logical size is
 // the 720 x 400 screen); the driver sees the cell under them, 8 units a
-// cell. Moves are posted only when the cell changes, and the moves of one
-// batch of window events collapse into the last one before anything else is
-// posted, so a fast sweep does not queue a hold for every cell crossed while
-// a press, motion and release still arrive in order. Keys become BIOS
+// cell. The moves of one batch of window events collapse into the last one
+// before anything else is posted, so a fast sweep does not queue a hold for
+// every cell crossed while a press, motion and release still arrive in
+// order; the run core posts a cell only when it changed and a button only
+// when its state did (DeliverHostPointer, DeliverHostButtons). Keys become BIOS
 // (scan code, character) pairs with the PC's US-layout scan codes.
 #pragma once
 
@@ -18,17 +19,15 @@
 namespace tabulon::host {
 
 struct WindowInput {
-  int column = -1, row = -1;  // the pointer cell last posted, 0-based; -1: none yet
-  bool move_pending = false;  // a move to pending_column, pending_row is not posted yet
+  bool move_pending = false;  // a move to pending_column, pending_row (0-based) is not posted yet
   int pending_column = 0, pending_row = 0;
-  std::uint8_t held = 0;      // buttons posted as pressed (MouseButton bits)
 };
 
 // Posts the input that one window event stands for. True when it posted
 // something (a pending move counts only once flushed).
 bool TranslateWindowEvent(const SDL_Event& event, WindowInput& input);
 
-// Posts the pending move, if any; true when it did.
+// Posts the pending move, if any; true when it posted (a changed cell).
 bool FlushWindowInput(WindowInput& input);
 
 // Posts a release for every button still held (the window lost the focus).

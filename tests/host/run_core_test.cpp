@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/core/run_core.h"
 #include "platform/input.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
 #include "platform/runtime.h"
@@ -244,6 +246,53 @@ TEST_F(RunCoreTest, ASilentScriptDoesNotStarveTheHostsSource) {
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(pipe_source.ready_seen);
   for (int fd : {script[0], script[1], pipe_source.fds[0], pipe_source.fds[1]}) close(fd);
+}
+
+// The person's input is kept once, in the run core: a host hands over the
+// cell and the buttons held as it reads them, and only what changed is
+// posted, a button's release before another's press.
+TEST(HostInputState, OnlyWhatChangedIsPosted) {
+  platform::ResetMachine();
+  ResetHostInput();
+  using Kind = platform::InputEvent::Kind;
+  struct Step {
+    bool pointer;       // DeliverHostPointer(column, row), else DeliverHostButtons(held)
+    int column, row;    // or held in `column`
+    std::vector<Kind> posted;
+  };
+  const Step steps[] = {
+      {true, 5, 5, {Kind::kMove}},
+      {true, 5, 5, {}},
+      {true, 0, 30, {Kind::kMove}},  // the nearest cell on the screen: 1, 25
+      {true, 1, 25, {}},
+      {false, 1, 0, {Kind::kPress}},
+      {false, 1, 0, {}},
+      {false, 2, 0, {Kind::kRelease, Kind::kPress}},
+      {false, 2 | 4, 0, {Kind::kPress}},
+      {false, 0, 0, {Kind::kRelease, Kind::kRelease}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.pointer ? "pointer " : "buttons ") + std::to_string(step.column));
+    const std::size_t before = platform::PendingInputCount();
+    const bool posted = step.pointer ? DeliverHostPointer(step.column, step.row)
+                                     : DeliverHostButtons(static_cast<std::uint8_t>(step.column));
+    EXPECT_EQ(posted, !step.posted.empty());
+    ASSERT_EQ(platform::PendingInputCount() - before, step.posted.size());
+  }
+  EXPECT_EQ(HostButtonsHeld(), 0);
+  ResetHostInput();
+  EXPECT_TRUE(DeliverHostPointer(1, 25)) << "after a reset the first cell is posted whatever it is";
+  platform::SetHoldPolls(0);
+  std::vector<std::uint16_t> buttons;
+  while (platform::PendingInputCount() > 0) {
+    platform::RegisterRecord regs;
+    regs.AX = 3;
+    platform::Interrupt(0x33, regs);
+    buttons.push_back(regs.BX);
+  }
+  // Held after each event: a release comes before the other button's press.
+  const std::vector<std::uint16_t> expected = {0, 0, 1, 0, 2, 6, 4, 0, 0};
+  EXPECT_EQ(buttons, expected);
 }
 
 }  // namespace

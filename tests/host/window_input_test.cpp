@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/run_core.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -64,6 +65,7 @@ class WindowInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::ResetMachine();
+    ResetHostInput();
     platform::SetHoldPolls(0);  // every poll applies the next event
   }
 
@@ -102,6 +104,7 @@ TEST_F(WindowInputTest, PixelsBecomeTheCellUnderThemClampedToTheScreen) {
   };
   support::ForEachCase(cases, [&](const auto& c) {
     input_ = WindowInput{};
+    ResetHostInput();
     TranslateWindowEvent(Motion(c.px, c.py), input_);
     ASSERT_TRUE(FlushWindowInput(input_));
     const DriverState state = Poll();

@@ -73,7 +73,8 @@ bool FindKey(const std::string& label, int offset, int key) {
   const std::uint8_t* page = platform::ColorTextPage();
   for (int row = 1; row <= platform::kScreenRows; ++row) {
     std::string text;
-    for (int column = 1; column <= platform::kScreenColumns; ++column) text += static_cast<char>(page[platform::TextCellOffset(column, row)]);
+    for (int column = 1; column <= platform::kScreenColumns; ++column)
+      text += static_cast<char>(page[platform::TextCellOffset(column, row)]);
     const std::size_t at = text.find(label);
     if (at == std::string::npos) continue;
     run.key_row[key] = row;

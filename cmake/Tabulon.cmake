@@ -48,7 +48,8 @@ function(tabulon_add_tests dir)
     get_filename_component(name ${source} NAME_WE)
     set(target ${dir}_${name})
     add_executable(${target} ${source})
-    target_link_libraries(${target} PRIVATE ${ARGN} tabulon_tests_${dir} tabulon_tests_support GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARGN} tabulon_tests_${dir} tabulon_tests_support
+                                            GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       # One value a property: the discovered tests' properties are a flat

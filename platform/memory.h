@@ -20,7 +20,8 @@ inline constexpr std::uint16_t kMonoTextSegment = 0xB000;
 // The text screen every part of the system draws and shows: 80 x 25 cells.
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
-inline constexpr std::size_t kTextPageBytes = kScreenColumns * kScreenRows * 2;  // 4000: a character and an attribute a cell
+// 4000: a character and an attribute a cell.
+inline constexpr std::size_t kTextPageBytes = kScreenColumns * kScreenRows * 2;
 
 // Offsets in the BIOS data area (segment 0040h).
 inline constexpr std::uint16_t kBdaKeyboardFlags = 0x17;   // held and toggle key bits

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "calc/engine.h"
 #include "platform/registers.h"
 
 namespace tabulon {
@@ -31,7 +32,7 @@ inline constexpr std::string_view kNoMouseLine = "This program requires a mouse.
 inline constexpr std::uint8_t kCalculatorWindow = 1;
 inline constexpr std::uint8_t kIndicatorLabel = 1;  // columns 3-4 of row 3
 inline constexpr std::uint8_t kDisplayLabel = 2;    // columns 5-44 of row 3
-inline constexpr std::uint8_t kOffKey = 4;          // key code and push button of OFF
+inline constexpr std::uint8_t kOffKey = kKeyOff;    // key code and push button of OFF
 
 // Two 8 x 16 bitmaps in the video BIOS font format (one byte a pixel row,
 // top to bottom, bit 7 leftmost), loaded over the characters 0xFD and 0xFE:

@@ -70,7 +70,8 @@ TEST_F(VideoSetupTest, LastTextModeRecordsMoreThan25Rows) {
 TEST_F(VideoSetupTest, StartConsoleKeepsATextModeAndReadsTheNormalAttribute) {
   SetTextMode(7);
   platform::PokeByte(platform::kMonoTextSegment, 0, 'M');
-  platform::PokeByte(platform::kMonoTextSegment, static_cast<std::uint16_t>(platform::TextCellOffset(7, 5) + 1), 0x9E);  // attribute at row 5, column 7
+  const auto attribute_7_5 = static_cast<std::uint16_t>(platform::TextCellOffset(7, 5) + 1);  // column 7, row 5
+  platform::PokeByte(platform::kMonoTextSegment, attribute_7_5, 0x9E);
   platform::SetCursorPosition(0, 4, 6);
   StartConsole();
   EXPECT_EQ(BiosMode(), 7);

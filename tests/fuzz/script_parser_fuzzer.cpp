@@ -17,7 +17,9 @@ namespace {
 using host::ScriptCommand;
 using host::ScriptVerb;
 
-bool IsCell(int column, int row) { return column >= 1 && column <= platform::kScreenColumns && row >= 1 && row <= platform::kScreenRows; }
+bool IsCell(int column, int row) {
+  return column >= 1 && column <= platform::kScreenColumns && row >= 1 && row <= platform::kScreenRows;
+}
 
 void CheckCommand(const ScriptCommand& c, std::string_view line) {
   const std::string where = " for '" + std::string(line) + "'";

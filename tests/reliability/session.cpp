@@ -121,7 +121,8 @@ std::string LabelOnScreen(const LabelRecord& label) {
   const std::uint8_t* page = platform::ColorTextPage();
   for (int i = 0; i < static_cast<int>(kDisplayWidth); ++i) {
     const int column = label.x + i, row = label.y;
-    if (column < 1 || column > platform::kScreenColumns || row < 1 || row > platform::kScreenRows) return "(off the screen)";
+    if (column < 1 || column > platform::kScreenColumns || row < 1 || row > platform::kScreenRows)
+      return "(off the screen)";
     shown += static_cast<char>(page[platform::TextCellOffset(column, row)]);
   }
   return shown;

@@ -20,7 +20,7 @@ class FaultReporterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::ResetMachine();
-    FaultReporter() = FaultReporterState{};
+    ResetFaultReporter();
   }
   void TearDown() override { platform::ResetRuntime(); }
 };

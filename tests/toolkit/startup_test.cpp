@@ -21,7 +21,7 @@ class StartupTest : public ToolkitTest {
     ToolkitTest::SetUp();
     DiscardToolkitState();
     ResetSwapStore();
-    FaultReporter() = FaultReporterState{};
+    ResetFaultReporter();
     // A recognisable standard font, so that a glyph load that touched other
     // characters, or a mode set that left the toolkit's glyphs, shows.
     static std::uint8_t font[platform::kFontChars][platform::kGlyphRows];

@@ -187,10 +187,7 @@ bool StoppedByHost(Call call) {
 // console and the host's script stay as they are.
 inline void DiscardToolkitState() {
   FreeBothLayers();
-  Colors() = ColorScheme{};
-  Windows() = WindowState{};
-  PopupMenus() = PopupMenuState{};
-  Startup() = StartupState{};
+  ResetToolkit();
 }
 
 class ToolkitTest : public ::testing::Test {

@@ -39,8 +39,11 @@ done
 args='--keys * ;touch PWNED $(touch PWNED)'
 
 # target: the settings each target's commands must get whole ("env:NAME"
-# for one passed in the environment).
+# for one passed in the environment). Every target of the Makefile is in
+# the table.
+checked=" "
 while read -r target expected; do
+  checked="$checked$target "
   CALLS=$dir/$target.calls
   export CALLS
   : > "$CALLS"
@@ -75,7 +78,13 @@ uninstall
 package BUILD JOBS
 web WEB_BUILD JOBS
 web-test env:TABULON_WEB_BUILD=WEB_BUILD env:TABULON_BUILD=BUILD
+web-bench env:TABULON_WEB_BUILD=WEB_BUILD
+deps
+test-deps
 clean
 TABLE
+for target in $(sed -n 's/^\.PHONY: *//p' Makefile); do
+  case $checked in *" $target "*) ;; *) fail "make $target is not in the table of this test" ;; esac
+done
 [ ! -e "$(value BUILD)" ] || fail "make clean left BUILD"
 finish "make settings"

@@ -117,13 +117,17 @@ package: deps
 # Debian's Node modules when the system's node is another build), its script
 # minified by the closure compiler from npm (pinned in package-lock.json,
 # installed by npm ci with the browser drivers; no browser is downloaded).
+# Beside them the web app's manifests, icons and service worker; the icons
+# are cut from the native calculator's screenshot, built first.
 WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 NPM_CI = PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
 
 web:
 	@scripts/install-deps web
 	@$(NPM_CI) > /dev/null
-	$(WEB_ENV) emcmake cmake -S . -B "$$WEB_BUILD" -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@scripts/quiet-build "$$BUILD" tabulon_page_icons "$$JOBS"
+	$(WEB_ENV) emcmake cmake -S . -B "$$WEB_BUILD" -DCMAKE_BUILD_TYPE=Release \
+	  -DTABULON_PAGE_ICONS="$$(cd "$$BUILD" && pwd)/packaging/icon" > /dev/null
 	$(WEB_ENV) cmake --build "$$WEB_BUILD" -j "$$JOBS" --target tabulon tabulon-gallery
 
 # The pages in Debian's chromium through playwright-core and in firefox-esr

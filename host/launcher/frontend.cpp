@@ -208,6 +208,15 @@ CommandLineAction ParseCommandLine(int argc, const char* const* argv, const Prog
     const HostFlag* flag = nullptr;
     const ProgramOption* option = FindOption(split.name, info, flag);
     if (!option) {
+#if defined(__EMSCRIPTEN__)
+      // The page's address parameters are its options: one that names none
+      // (a shared link's utm_source or fbclid) is passed over, and the page
+      // tells it in its console.
+      if (split.name.compare(0, 2, "--") == 0) {
+        IgnorePageArgument(split.name);
+        continue;
+      }
+#endif
       error = split.name.compare(0, 1, "-") == 0 ? "unknown option '" + split.name + "'"
                                                  : "unexpected argument '" + split.name + "'";
       return CommandLineAction::kError;

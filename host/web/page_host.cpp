@@ -57,6 +57,7 @@ void tabulon_page_wait(int timeout_ms);  // suspends the program (Asyncify)
 void tabulon_page_pause();               // suspends it while the browser runs its pending work
 int tabulon_page_take(PageInput* input);
 void tabulon_page_end(int status);
+void tabulon_page_ignore(const char* name);
 }
 
 namespace {
@@ -258,6 +259,8 @@ bool RefuseScreenshot(const std::string& path, std::string& error) {
 }
 
 }  // namespace
+
+void IgnorePageArgument(const std::string& name) { tabulon_page_ignore(name.c_str()); }
 
 int RunPage(ProgramEntry program, const HostOptions& options) {
   HostOptions page_options = options;

@@ -55,4 +55,9 @@ mergeInto(LibraryManager.library, {
   tabulon_page_end: function(status) {
     Module['page']['end'](status);
   },
+
+  // An address parameter that names no option of the program (as --name).
+  tabulon_page_ignore: function(name) {
+    Module['page']['ignore'](UTF8ToString(name));
+  },
 });

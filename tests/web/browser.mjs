@@ -50,23 +50,36 @@ export async function launchBrowser() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 }
 
-// Serves the web build over HTTP on the loopback address; close() stops it.
+const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.png': 'image/png',
+                 '.webmanifest': 'application/manifest+json' };
+
+// Serves the web build over HTTP on the loopback address, as a static
+// server does, with nothing cached by the browser (Cache-Control: no-store);
+// `requests` lists the paths asked for, close() stops it (and every
+// connection kept open).
 export async function serveWebBuild() {
+  const requests = [];
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '');
+    requests.push(name);
     const path = join(webBuild, name);
     if (!name || name.includes('..') || !existsSync(path)) {
       response.writeHead(404);
       response.end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    const type = kTypes[name.slice(name.lastIndexOf('.'))] || 'application/octet-stream';
+    response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
     response.end(readFileSync(path));
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
+    requests,
     url: (file) => `http://127.0.0.1:${server.address().port}/${file}`,
-    close: () => new Promise((done) => server.close(done)),
+    close: () => new Promise((done) => {
+      server.close(done);
+      server.closeAllConnections();
+    }),
   };
 }
 
@@ -84,11 +97,13 @@ export function fileUrl(file) {
 }
 
 // Opens a page and waits until the program runs and waits for input with
-// its first screen drawn. Page errors are collected in page.errors.
+// its first screen drawn. Page errors and console errors are collected in
+// page.errors.
 export async function openPage(browser, url, viewport = { width: 1280, height: 800 }) {
   const page = await browser.newPage({ viewport });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
+  page.on('console', (message) => { if (message.type() === 'error') page.errors.push(message.text()); });
   await page.goto(url);
   await waitIdle(page);
   return page;

@@ -1,5 +1,8 @@
 // The SDL2 window host: the emulated screen as the VGA draws it, scaled by a
-// whole factor, with the window's mouse and keyboard as the PC's.
+// whole factor, with the window's mouse and keyboard as the PC's. The window
+// can be resized and maximised, and Alt+Enter toggles full screen: the
+// screen stands centred on black at the largest whole scale that fits, or,
+// in less than 720 x 400, scaled down smooth (window_input.h).
 //
 // The program drives everything through the run core's one wait
 // (host/core/run_core.h): the window is its display, which presents the
@@ -60,8 +63,16 @@ void ResetWindowHost() { window_host = WindowHostState{}; }
 
 std::uint64_t ElapsedMs() { return SDL_GetTicks64() - window_host.start_ms; }
 
+// Where the screen stands in the window now, for drawing and for the
+// pointer (the renderer draws in window pixels: no high-DPI output).
+void PlaceScreen() {
+  int width = kScreenWidth, height = kScreenHeight;
+  SDL_GetRendererOutputSize(window_host.renderer, &width, &height);
+  window_host.input.placement = PlaceScreenInWindow(width, height);
+}
+
 // Uploads the cell rows in `rows` (a contiguous span from the lowest to the
-// highest) and shows the whole texture.
+// highest) and shows the whole texture where the screen stands.
 void Present(std::uint32_t rows) {
   if (rows != 0) {
     const int first = __builtin_ctz(rows), last = 31 - __builtin_clz(rows);
@@ -69,8 +80,11 @@ void Present(std::uint32_t rows) {
     const std::uint32_t* from = window_host.frame.pixels.data() + static_cast<std::size_t>(span.y) * kScreenWidth;
     SDL_UpdateTexture(window_host.texture, &span, from, kScreenWidth * 4);
   }
+  const ScreenPlacement& placement = window_host.input.placement;
+  SDL_SetTextureScaleMode(window_host.texture, placement.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  const SDL_Rect shown{placement.x, placement.y, placement.width, placement.height};
   SDL_RenderClear(window_host.renderer);
-  SDL_RenderCopy(window_host.renderer, window_host.texture, nullptr, nullptr);
+  SDL_RenderCopy(window_host.renderer, window_host.texture, nullptr, &shown);
   SDL_RenderPresent(window_host.renderer);
   window_host.exposed = false;
 }
@@ -93,6 +107,21 @@ bool IsExposure(const SDL_Event& event) {
          (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
 }
 
+// Alt+Enter, the window's own key (as a DOS emulator's window has it): F11
+// and every other key stay the program's.
+bool IsFullScreenToggle(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN) return false;
+  const SDL_Keycode key = event.key.keysym.sym;
+  const Uint16 modifiers = event.key.keysym.mod;
+  return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) && !(modifiers & (KMOD_CTRL | KMOD_SHIFT));
+}
+
+void ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_host.window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_host.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  window_host.exposed = true;
+}
+
 // True when the event posted input.
 bool HandleEvent(const SDL_Event& event) {
   if (IsCloseRequest(event)) {
@@ -103,7 +132,12 @@ bool HandleEvent(const SDL_Event& event) {
     NoteXEvent(event);
     return false;
   }
+  if (IsFullScreenToggle(event)) {
+    if (!event.key.repeat) ToggleFullScreen();
+    return false;
+  }
   if (IsExposure(event)) window_host.exposed = true;
+  if (IsExposure(event)) PlaceScreen();  // a new size: pointer positions map anew from here
   if (window_host.script) return false;  // the script is the only input
   return TranslateWindowEvent(event, window_host.input);
 }
@@ -136,17 +170,25 @@ int NextBlinkMs() { return BlinkTimeoutMs(window_host.frame.current, ElapsedMs()
 // ---------------------------------------------------------------------------
 // Opening and closing
 
-int ChooseScale(const HostOptions& options) {
-  if (options.scale > 0) return std::min(options.scale, kMaxScale);
+// The window's first size: --scale's whole factor; else the largest whole
+// scale that fits the display's usable area, or where not even 720 x 400
+// fits, as large as fits with the screen's proportions.
+void ChooseSize(const HostOptions& options, int& width, int& height) {
+  width = kScreenWidth, height = kScreenHeight;
+  if (options.scale > 0) {
+    width *= std::min(options.scale, kMaxScale), height *= std::min(options.scale, kMaxScale);
+    return;
+  }
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return std::clamp(std::min(usable.w / kScreenWidth, usable.h / kScreenHeight), 1, kMaxScale);
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  const ScreenPlacement fit = PlaceScreenInWindow(std::min(usable.w, kScreenWidth * kMaxScale),
+                                                  std::min(usable.h, kScreenHeight * kMaxScale));
+  width = fit.width, height = fit.height;
 }
 
-bool OpenWindow(const std::string& title, int scale, std::string& error) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  window_host.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                                 kScreenHeight * scale, 0);
+bool OpenWindow(const std::string& title, int width, int height, std::string& error) {
+  window_host.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_RESIZABLE);
   if (window_host.window) window_host.renderer = SDL_CreateRenderer(window_host.window, -1, 0);
   if (window_host.renderer) {
     window_host.texture = SDL_CreateTexture(window_host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -156,9 +198,8 @@ bool OpenWindow(const std::string& title, int scale, std::string& error) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
-  SDL_RenderSetLogicalSize(window_host.renderer, kScreenWidth, kScreenHeight);
-  SDL_RenderSetIntegerScale(window_host.renderer, SDL_TRUE);
   SDL_SetRenderDrawColor(window_host.renderer, 0, 0, 0, 255);
+  PlaceScreen();
   SDL_ShowCursor(SDL_DISABLE);  // only the driver's pointer shows over the screen
   SDL_StartTextInput();
   window_host.start_ms = SDL_GetTicks64();
@@ -239,7 +280,9 @@ bool StartSdl(const HostOptions& options, std::string& error) {
     if (started) SDL_Quit();
     return false;
   }
-  if (OpenWindow(options.title, ChooseScale(options), error)) return true;
+  int width = 0, height = 0;
+  ChooseSize(options, width, height);
+  if (OpenWindow(options.title, width, height, error)) return true;
   CloseWindow();
   return false;
 }

@@ -42,12 +42,19 @@ std::uint8_t ButtonBit(Uint8 sdl_button) {
   }
 }
 
-// Pixel coordinates to the cell under them, clamped to the screen as the
+// Window pixel to screen pixel along one axis, clamped to the screen as the
 // PC's pointer cannot leave it.
-void NoteMove(int px, int py, WindowInput& input) {
+int ScreenPixel(int at, int origin, int shown, int screen) {
+  const long long scaled = (static_cast<long long>(at) - origin) * screen / std::max(shown, 1);
+  return static_cast<int>(std::clamp<long long>(scaled, 0, screen - 1));
+}
+
+// Window coordinates to the cell under them.
+void NoteMove(int wx, int wy, WindowInput& input) {
+  const ScreenPlacement& p = input.placement;
   input.move_pending = true;
-  input.pending_column = std::clamp(px, 0, kScreenWidth - 1) / kCellWidth;
-  input.pending_row = std::clamp(py, 0, kScreenHeight - 1) / kCellHeight;
+  input.pending_column = ScreenPixel(wx, p.x, p.width, kScreenWidth) / kCellWidth;
+  input.pending_row = ScreenPixel(wy, p.y, p.height, kScreenHeight) / kCellHeight;
 }
 
 bool PostButton(const SDL_MouseButtonEvent& button, bool down, WindowInput& input) {
@@ -103,6 +110,25 @@ bool PostKeyDown(const SDL_KeyboardEvent& key, WindowInput& input) {
 }
 
 }  // namespace
+
+ScreenPlacement PlaceScreenInWindow(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  ScreenPlacement p;
+  const int scale = std::min(width / kScreenWidth, height / kScreenHeight);
+  if (scale >= 1) {
+    p.width = kScreenWidth * scale;
+    p.height = kScreenHeight * scale;
+  } else {  // the screen's proportions, 9 : 5
+    p.smooth = true;
+    const bool width_bound = static_cast<long long>(width) * kScreenHeight <= static_cast<long long>(height) * kScreenWidth;
+    p.width = width_bound ? width : std::max(1, height * kScreenWidth / kScreenHeight);
+    p.height = width_bound ? std::max(1, width * kScreenHeight / kScreenWidth) : height;
+  }
+  p.x = (width - p.width) / 2;
+  p.y = (height - p.height) / 2;
+  return p;
+}
 
 bool KeyFromSdlKey(SDL_Keycode key, std::uint16_t modifiers, std::uint8_t& scan, std::uint8_t& ch) {
   PcKey pc;

@@ -1,12 +1,13 @@
 // The window's mouse and keyboard as the emulated PC's input.
 //
-// Mouse coordinates arrive in screen pixels (the renderer's logical size is
-// the 720 x 400 screen); the driver sees the cell under them, 8 units a
-// cell. The moves of one batch of window events collapse into the last one
-// before anything else is posted, so a fast sweep does not queue a hold for
-// every cell crossed while a press, motion and release still arrive in
-// order; the run core posts a cell only when it changed and a button only
-// when its state did (DeliverHostPointer, DeliverHostButtons). Keys become BIOS
+// Mouse coordinates arrive in window pixels and are mapped through where the
+// screen stands in the window (ScreenPlacement) onto the 720 x 400 screen;
+// the driver sees the cell under them, 8 units a cell. The moves of one
+// batch of window events collapse into the last one before anything else is
+// posted, so a fast sweep does not queue a hold for every cell crossed while
+// a press, motion and release still arrive in order; the run core posts a
+// cell only when it changed and a button only when its state did
+// (DeliverHostPointer, DeliverHostButtons). Keys become BIOS
 // (scan code, character) pairs with the PC's US-layout scan codes.
 #pragma once
 
@@ -15,10 +16,25 @@
 #include <cstdint>
 
 #include "host/core/pc_keys.h"  // KeyFromCodePoint: a typed character as a key
+#include "host/vga/vga_render.h"
 
 namespace tabulon::host {
 
+// Where the 720 x 400 screen stands in a window, in window pixels.
+struct ScreenPlacement {
+  int x = 0, y = 0;
+  int width = kScreenWidth, height = kScreenHeight;
+  bool smooth = false;  // scaled down: drawn smooth (linear), else each pixel a sharp block
+};
+
+// The screen in a window of width x height pixels: at the largest whole
+// scale that fits, centred, black around it; where not even scale 1 fits
+// (a window or screen smaller than 720 x 400), as large as fits with the
+// screen's proportions, drawn smooth. Sizes below 1 count as 1.
+ScreenPlacement PlaceScreenInWindow(int width, int height);
+
 struct WindowInput {
+  ScreenPlacement placement;  // where the screen stands: pointer positions map through it
   bool move_pending = false;  // a move to pending_column, pending_row (0-based) is not posted yet
   int pending_column = 0, pending_row = 0;
 };

@@ -113,6 +113,38 @@ TEST_F(WindowInputTest, PixelsBecomeTheCellUnderThemClampedToTheScreen) {
   });
 }
 
+// Where the screen stands in a window of each size, and that a pointer
+// position in it maps onto the cell drawn under it (cell 10,5's middle).
+TEST_F(WindowInputTest, TheScreenStandsAtTheLargestWholeScaleOrSmoothBelowOne) {
+  struct Case {
+    int width, height;
+    ScreenPlacement placed;
+  };
+  const Case cases[] = {
+      {720, 400, {0, 0, 720, 400, false}},     {1000, 700, {140, 150, 720, 400, false}},
+      {1440, 800, {0, 0, 1440, 800, false}},   {1600, 900, {80, 50, 1440, 800, false}},
+      {640, 480, {0, 62, 640, 355, true}},     {1000, 300, {230, 0, 540, 300, true}},
+      {360, 400, {0, 100, 360, 200, true}},    {0, -5, {0, 0, 1, 1, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const ScreenPlacement p = PlaceScreenInWindow(c.width, c.height);
+    EXPECT_EQ(p.x, c.placed.x);
+    EXPECT_EQ(p.y, c.placed.y);
+    EXPECT_EQ(p.width, c.placed.width);
+    EXPECT_EQ(p.height, c.placed.height);
+    EXPECT_EQ(p.smooth, c.placed.smooth);
+    if (c.width < 100) continue;
+    input_ = WindowInput{};
+    input_.placement = p;
+    TranslateWindowEvent(Motion(p.x + (9 * 9 + 4) * p.width / 720, p.y + (4 * 16 + 8) * p.height / 400), input_);
+    ASSERT_TRUE(FlushWindowInput(input_));
+    const DriverState state = Poll();
+    EXPECT_EQ(state.x, 9 * 8);
+    EXPECT_EQ(state.y, 4 * 8);
+  }
+}
+
 TEST_F(WindowInputTest, MovesOfOneBatchCollapseAndTheSameCellPostsNothing) {
   for (int px : {10, 20, 30, 40, 300}) TranslateWindowEvent(Motion(px, 100), input_);
   EXPECT_TRUE(FlushWindowInput(input_));

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <string>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -44,6 +46,7 @@
 // Last: Xlib's macros (Status, None, ...) must not reach the other headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <SDL_syswm.h>
 
 namespace tabulon::host {
 namespace {
@@ -106,6 +109,21 @@ void DemoScreen() {
   }
 }
 
+// Where the X server has the window now (without a window manager a full
+// screen window stays where it was, whatever SDL says).
+void ServerPlace(SDL_Window* window, int& x, int& y) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  using Translate = Bool (*)(Display*, Window, Window, int, int, int*, int*, Window*);
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);  // SDL's, already loaded
+  const auto translate = x11 ? reinterpret_cast<Translate>(dlsym(x11, "XTranslateCoordinates")) : nullptr;
+  Window child = 0;
+  if (!translate || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+      !translate(info.info.x11.display, info.info.x11.window, DefaultRootWindow(info.info.x11.display), 0, 0, &x, &y,
+                 &child))
+    SDL_GetWindowPosition(window, &x, &y);
+}
+
 void DemoProgram() {
   const fs::path dir = Env("TABULON_WINDOW_DIR");
   DemoScreen();
@@ -113,6 +131,9 @@ void DemoProgram() {
   Call(0x33, 1);
   // The window host's one window has SDL's first window id.
   SDL_Window* window = SDL_GetWindowFromID(1);
+  int resize_width = 0, resize_height = 0;  // a window resized as a person resizes it
+  if (window && std::sscanf(Env("TABULON_WINDOW_RESIZE").c_str(), "%dx%d", &resize_width, &resize_height) == 2)
+    SDL_SetWindowSize(window, resize_width, resize_height);
   int width = 0, height = 0, x = 0, y = 0;
   if (window) SDL_GetWindowSize(window, &width, &height);
   if (window) SDL_GetWindowPosition(window, &x, &y);
@@ -128,12 +149,21 @@ void DemoProgram() {
     SDL_PushEvent(&quit);
   }
   int presses = 0;
+  std::string shown_geometry;  // the window's place and size as last written to "geometry"
   try {
     for (std::uint16_t held = 0;;) {
       platform::RegisterRecord regs;
       regs.AX = 3;
       platform::Interrupt(0x33, regs);
-      if ((regs.BX & 1) && !(held & 1)) ++presses;
+      int now_x = 0, now_y = 0, now_width = 0, now_height = 0;
+      if (window) ServerPlace(window, now_x, now_y), SDL_GetWindowSize(window, &now_width, &now_height);
+      const std::string geometry = std::to_string(now_x) + " " + std::to_string(now_y) + " " +
+                                   std::to_string(now_width) + " " + std::to_string(now_height);
+      if (geometry != shown_geometry) WriteFile(dir / "geometry", shown_geometry = geometry);
+      if ((regs.BX & 1) && !(held & 1)) {
+        ++presses;
+        WriteFile(dir / "pressed", std::to_string(regs.CX / 8 + 1) + "," + std::to_string(regs.DX / 8 + 1));
+      }
       held = regs.BX;
     }
   } catch (const platform::EndRequest&) {
@@ -222,6 +252,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
     setenv("TABULON_WINDOW_SCALE", scale_.c_str(), 1);
     setenv("TABULON_WINDOW_CLOSE", close_ ? "1" : "0", 1);
     setenv("TABULON_WINDOW_BLINK", blink_ ? "1" : "0", 1);
+    setenv("TABULON_WINDOW_RESIZE", resize_.c_str(), 1);
     if (!freopen((dir_ / "stdout").c_str(), "w", stdout) || !freopen((dir_ / "stderr").c_str(), "w", stderr)) _exit(127);
     if (display) {
       execl(kXvfbRun, kXvfbRun, "-a", "-s", server.c_str(), self.c_str(), "--gtest_also_run_disabled_tests", filter.c_str(), static_cast<char*>(nullptr));
@@ -308,6 +339,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
   std::string scale_ = "1";             // --scale; 0 fits the screen
   bool close_ = false;                  // the program closes its window at once
   bool blink_ = false;                  // the demonstration shows a blinking cell
+  std::string resize_;                  // "WxH": the demonstration resizes its window first
   std::vector<std::string> no_display_env_;  // settings of a start without a display
 };
 
@@ -542,13 +574,32 @@ class FakeInput {
     keycode_ = reinterpret_cast<KeyCode (*)(Display*, KeySym)>(dlsym(x11_, "XKeysymToKeycode"));
     key_ = reinterpret_cast<int (*)(Display*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
     motion_ = reinterpret_cast<int (*)(Display*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
-    if (!open_ || !close_ || !flush_ || !keysym_ || !keycode_ || !key_ || !motion_) return false;
+    button_ = reinterpret_cast<int (*)(Display*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
+    if (!open_ || !close_ || !flush_ || !keysym_ || !keycode_ || !key_ || !motion_ || !button_) return false;
     setenv("XAUTHORITY", authority.c_str(), 1);
     display_ = open_(display.c_str());
     return display_ != nullptr;
   }
   void MoveTo(int x, int y) {
     motion_(display_, -1, x, y, 0);
+    flush_(display_);
+  }
+  void ClickAt(int x, int y) {
+    MoveTo(x, y);
+    std::this_thread::sleep_for(50ms);
+    button_(display_, 1, 1, 0);
+    flush_(display_);
+    std::this_thread::sleep_for(50ms);
+    button_(display_, 1, 0, 0);
+    flush_(display_);
+  }
+  // Strikes a key with Alt held.
+  void AltKey(const char* name) {
+    const unsigned alt = keycode_(display_, keysym_("Alt_L")), code = keycode_(display_, keysym_(name));
+    key_(display_, alt, 1, 0);
+    key_(display_, code, 1, 0);
+    key_(display_, code, 0, 0);
+    key_(display_, alt, 0, 0);
     flush_(display_);
   }
   // Strikes the keys named by their X key symbols, with Control held when asked.
@@ -576,7 +627,76 @@ class FakeInput {
   KeyCode (*keycode_)(Display*, KeySym) = nullptr;
   int (*key_)(Display*, unsigned, int, unsigned long) = nullptr;
   int (*motion_)(Display*, int, int, int, unsigned long) = nullptr;
+  int (*button_)(Display*, unsigned, int, unsigned long) = nullptr;
 };
+
+// The pixel of screen cell (column, row)'s middle, in a window whose screen
+// stands at `at`, `width` pixels wide (the proportions kept).
+std::pair<int, int> CellPixel(int column, int row, int at_x, int at_y, int width) {
+  const int height = width * 400 / 720;
+  return {at_x + ((column - 1) * 9 + 4) * width / 720, at_y + ((row - 1) * 16 + 8) * height / 400};
+}
+
+// The window a person sizes: on a screen smaller than 720 x 400 the window
+// fits it with the screen's proportions, in a window made larger the
+// screen stands centred at the largest whole scale, and Alt+Enter makes it
+// full screen, centred on black; a click lands on the cell under it in
+// each.
+TEST_F(WindowHostUnderXvfb, ClicksLandOnTheirCellsInAnySizeOfWindow) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  struct Case {
+    const char* name;
+    const char* screen;
+    const char* scale;
+    const char* resize;
+    bool full_screen;
+    const char* size;  // the window as made, or resized
+    // Where the screen stands, relative to the window's place, and its width.
+    int at_x, at_y, width;
+  };
+  const Case cases[] = {
+      {"a screen of 640 x 480", "640x480x24", "0", "", false, "640x355", 0, 0, 640},
+      {"a window resized to 900 x 600", "1024x768x24", "1", "900x600", false, "900x600", 90, 100, 720},
+      {"a window resized to 1600 x 900", "1600x1000x24", "1", "1600x900", false, "1600x900", 80, 50, 1440},
+      {"full screen", "1024x768x24", "1", "", true, "720x400", 0, 0, 720},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_ = c.screen;
+    scale_ = c.scale;
+    resize_ = c.resize;
+    fs::remove(dir_ / "pressed");
+    std::string size, pressed;
+    const int status = RunAndSignal(SIGTERM, "", [&](const Ready& ready) {
+      size = ready.size;
+      const pid_t person = fork();
+      if (person == 0) {
+        FakeInput input;
+        if (!input.Open(ready.display, ready.authority)) _exit(3);
+        int x = ready.x, y = ready.y;
+        if (c.full_screen) {
+          input.AltKey("Return");
+          int width = 0, height = 0;
+          for (int i = 0; i < 200 && width != 1024; ++i) {
+            std::this_thread::sleep_for(20ms);
+            std::istringstream(ReadFile(dir_ / "geometry")) >> x >> y >> width >> height;
+          }
+          x += (1024 - 720) / 2, y += (768 - 400) / 2;  // the screen centred on the whole display
+        }
+        const auto [px, py] = CellPixel(10, 5, x + c.at_x, y + c.at_y, c.width);
+        input.ClickAt(px, py);
+        input.Close();
+        _exit(0);
+      }
+      EXPECT_EQ(Wait(person), 0) << "no XTEST on the virtual X server";
+      for (int i = 0; i < 200 && !fs::exists(dir_ / "pressed"); ++i) std::this_thread::sleep_for(20ms);
+      pressed = ReadFile(dir_ / "pressed");
+    });
+    EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(dir_ / "stderr");
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(pressed, "10,5") << ReadFile(dir_ / "geometry");
+  }
+}
 
 // What the clipboard of the virtual X server holds, read (while the events
 // that serve it are pumped) until it is `wanted` or 10 s have passed.

@@ -136,6 +136,7 @@ TEST_F(WindowInputTest, TheScreenStandsAtTheLargestWholeScaleOrSmoothBelowOne) {
     EXPECT_EQ(p.smooth, c.placed.smooth);
     if (c.width < 100) continue;
     input_ = WindowInput{};
+    ResetHostInput();
     input_.placement = p;
     TranslateWindowEvent(Motion(p.x + (9 * 9 + 4) * p.width / 720, p.y + (4 * 16 + 8) * p.height / 400), input_);
     ASSERT_TRUE(FlushWindowInput(input_));

@@ -27,6 +27,8 @@
 
 #include "host/web/page_host.h"
 
+#include "host/web/page_contract.h"
+
 #include "host/core/cp437.h"
 #include "host/core/host.h"
 #include "host/core/pc_keys.h"
@@ -37,16 +39,7 @@
 
 namespace tabulon::host {
 
-// One queued input of the page, as page_library.js writes it.
-struct PageInput {
-  std::int32_t kind;       // kPageMove, kPagePress, kPageRelease, kPageKey, kPageText
-  std::int32_t column;     // kPageMove: the cell, 1-based
-  std::int32_t row;
-  std::int32_t button;     // kPagePress, kPageRelease: a MouseButton bit
-  std::int32_t modifiers;  // kPageKey: kPageCtrl, kPageShift
-  char key[32];            // kPageKey: the DOM's key value; kPageText: one character
-                           // of a pasted text; UTF-8, 0-terminated
-};
+using PageInput = page::Input;
 
 extern "C" {
 // page_library.js
@@ -62,13 +55,6 @@ void tabulon_page_ignore(const char* name);
 
 namespace {
 
-inline constexpr int kPageMove = 1;
-inline constexpr int kPagePress = 2;
-inline constexpr int kPageRelease = 3;
-inline constexpr int kPageKey = 4;
-inline constexpr int kPageText = 5;
-inline constexpr int kPageCtrl = 1;
-inline constexpr int kPageShift = 2;
 // The longest the program runs without letting the browser paint and take
 // events: about a frame.
 inline constexpr double kLongestRunMs = 16;
@@ -134,25 +120,6 @@ void PresentIfChanged() {
 // ---------------------------------------------------------------------------
 // Input
 
-struct DomKey {
-  const char* name;  // the DOM's key value
-  NamedKey key;
-};
-
-// The DOM's names of the keys that type no text.
-constexpr DomKey kDomKeys[] = {
-    {"Enter", NamedKey::kEnter},   {"Backspace", NamedKey::kBackspace}, {"Delete", NamedKey::kDelete},
-    {"Home", NamedKey::kHome},     {"End", NamedKey::kEnd},             {"ArrowLeft", NamedKey::kLeft},
-    {"ArrowRight", NamedKey::kRight}, {"ArrowUp", NamedKey::kUp},       {"ArrowDown", NamedKey::kDown},
-    {"Escape", NamedKey::kEsc},    {"Tab", NamedKey::kTab},             {"Insert", NamedKey::kInsert},
-    {"PageUp", NamedKey::kPageUp}, {"PageDown", NamedKey::kPageDown},   {"F1", NamedKey::kF1},
-    {"F2", NamedKey::kF2},         {"F3", NamedKey::kF3},               {"F4", NamedKey::kF4},
-    {"F5", NamedKey::kF5},         {"F6", NamedKey::kF6},               {"F7", NamedKey::kF7},
-    {"F8", NamedKey::kF8},         {"F9", NamedKey::kF9},               {"F10", NamedKey::kF10},
-    {"F11", NamedKey::kF11},       {"F12", NamedKey::kF12},
-};
-static_assert(sizeof(kDomKeys) / sizeof(kDomKeys[0]) == 26, "fourteen keys, F1-F12");
-
 // Pre: none. The one code point `text` holds in UTF-8; U+FFFD for anything
 // else (none, several, malformed).
 char32_t SingleCodePoint(std::string_view text) {
@@ -165,24 +132,17 @@ char32_t SingleCodePoint(std::string_view text) {
 // The PC's key for a DOM key value; false for one the PC keyboard has not.
 bool PcKeyOf(const PageInput& input, PcKey& key) {
   const std::string_view name(input.key, strnlen(input.key, sizeof input.key));
-  for (const DomKey& dom : kDomKeys) {
+  for (const page::DomKey& dom : page::kDomKeys) {
     if (name != dom.name) continue;
-    key = KeyOf(dom.key == NamedKey::kTab && (input.modifiers & kPageShift) ? NamedKey::kShiftTab : dom.key);
+    key = KeyOf(dom.key == NamedKey::kTab && (input.modifiers & page::kShift) ? NamedKey::kShiftTab : dom.key);
     return true;
   }
   const char32_t cp = SingleCodePoint(name);
-  if ((input.modifiers & kPageCtrl) && ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z'))) {
+  if ((input.modifiers & page::kCtrl) && ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z'))) {
     key = KeyFromControl(static_cast<unsigned char>(cp & 0x1F));  // Ctrl with a letter: 01h-1Ah
     return true;
   }
-  return !(input.modifiers & kPageCtrl) && KeyFromCodePoint(cp, key.scan, key.ch);
-}
-
-bool PostButton(int bit, bool down) {
-  if (bit != 1 && bit != 2 && bit != 4) return false;
-  const auto button = static_cast<platform::MouseButton>(bit);
-  down ? platform::PostButtonDown(button) : platform::PostButtonUp(button);
-  return true;
+  return !(input.modifiers & page::kCtrl) && KeyFromCodePoint(cp, key.scan, key.ch);
 }
 
 // Posts the page's queued input; true when it posted any.
@@ -192,18 +152,16 @@ bool TakePageInput() {
   while (tabulon_page_take(&input)) {
     PcKey key;
     switch (input.kind) {
-      case kPageMove:
-        DeliverHostPointer(input.column, input.row);
-        posted = true;
+      case page::kMove: posted = DeliverHostPointer(input.column, input.row) || posted; break;
+      case page::kButtons:
+        posted = DeliverHostButtons(static_cast<std::uint8_t>(input.buttons & (1 | 2 | 4))) || posted;
         break;
-      case kPagePress: posted = PostButton(input.button, true) || posted; break;
-      case kPageRelease: posted = PostButton(input.button, false) || posted; break;
-      case kPageKey:
+      case page::kKey:
         if (!PcKeyOf(input, key)) break;
         DeliverHostKey(key.scan, key.ch);
         posted = true;
         break;
-      case kPageText:
+      case page::kText:
         DeliverHostCharacter(SingleCodePoint(std::string_view(input.key, strnlen(input.key, sizeof input.key))));
         posted = true;
         break;

@@ -46,7 +46,7 @@ mergeInto(LibraryManager.library, {
     HEAP32[record >> 2] = input['kind'];
     HEAP32[(record + 4) >> 2] = input['column'] || 0;
     HEAP32[(record + 8) >> 2] = input['row'] || 0;
-    HEAP32[(record + 12) >> 2] = input['button'] || 0;
+    HEAP32[(record + 12) >> 2] = input['buttons'] || 0;
     HEAP32[(record + 16) >> 2] = (input['ctrl'] ? 1 : 0) | (input['shift'] ? 2 : 0);
     stringToUTF8(input['key'] || '', record + 20, 32);
     return 1;

@@ -10,6 +10,8 @@ build=$2
 . "$(dirname "$0")/../setup/check.sh"
 scratch make-install
 cd "$dir"
+# Run from make test, the settings given to that make would reach these.
+unset MAKEFLAGS MAKELEVEL MFLAGS
 
 destdir="$dir/dest \"quoted\"; touch PWNED; echo \""
 # cmake keeps its list of installed files as a list of its own, split at

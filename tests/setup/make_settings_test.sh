@@ -10,6 +10,8 @@ makefile=$1
 . "$(dirname "$0")/check.sh"
 scratch make-settings
 cd "$dir"
+# Run from make test, the settings given to that make would reach these.
+unset MAKEFLAGS MAKELEVEL MFLAGS
 
 mkdir bin scripts
 cat > bin/record <<'TOOL'

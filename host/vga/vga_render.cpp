@@ -39,7 +39,8 @@ constexpr std::array<MaskRow, 256> kBitMasks = MakeBitMasks();
 
 struct CellPaint {
   const std::uint8_t* glyph;  // 16 rows; nullptr while a blinking character is hidden
-  std::uint32_t foreground, background;
+  std::uint32_t background;
+  std::uint32_t difference;   // foreground ^ background
   std::uint32_t ninth_mask;   // all ones when the ninth column repeats the eighth
   bool cursor;                // the cursor's scan lines cover this cell
 };
@@ -51,8 +52,8 @@ CellPaint PaintCell(const ScreenState& state, const ColorMap& colors, BlinkPhase
   const std::uint8_t ch = cell.ch;
   CellPaint paint;
   paint.glyph = cell.blinks && !phase.characters_shown ? kBlankGlyph : state.font[ch];
-  paint.foreground = colors.pixel[cell.foreground];
   paint.background = colors.pixel[cell.background];
+  paint.difference = colors.pixel[cell.foreground] ^ paint.background;
   paint.ninth_mask = ch >= kLineGraphicsFirst && ch <= kLineGraphicsLast ? 0xFFFFFFFFu : 0u;
   paint.cursor = state.cursor_visible && phase.cursor_shown && state.cursor_column == column &&
                  state.cursor_row == row;
@@ -63,16 +64,14 @@ bool OnCursorLine(const ScreenState& state, int line) {
   return line >= state.cursor_first_line && line <= state.cursor_last_line;
 }
 
-// One scanline of one cell: nine pixels from `bits` (bit 7 leftmost). The
-// pixels are built in a local row and copied out, so the compiler sees that
-// `out` aliases nothing it reads and can use vector registers.
-inline void DrawCellLine(const CellPaint& paint, std::uint8_t bits, std::uint32_t* out) {
-  const std::uint32_t bg = paint.background, diff = paint.foreground ^ paint.background;
+// One scanline of one cell: nine pixels from `bits` (bit 7 leftmost),
+// written straight out: `out` aliases nothing read here (__restrict), so
+// the compiler keeps the pixels in vector registers.
+inline void DrawCellLine(const CellPaint& paint, std::uint8_t bits, std::uint32_t* __restrict out) {
+  const std::uint32_t bg = paint.background, diff = paint.difference;
   const MaskRow& masks = kBitMasks[bits];
-  std::uint32_t line[kCellWidth];
-  for (int i = 0; i < 8; ++i) line[i] = bg ^ (masks[i] & diff);
-  line[8] = bg ^ (paint.ninth_mask & masks[7] & diff);
-  std::memcpy(out, line, sizeof line);
+  for (int i = 0; i < 8; ++i) out[i] = bg ^ (masks[i] & diff);
+  out[8] = bg ^ (paint.ninth_mask & masks[7] & diff);
 }
 
 void RenderRow(const ScreenState& state, const ColorMap& colors, BlinkPhase phase, int row,

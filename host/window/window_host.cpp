@@ -35,6 +35,7 @@
 #include "host/core/host.h"
 #include "host/core/run_core.h"
 #include "host/vga/vga_render.h"
+#include "host/window/window_icon.h"
 #include "host/window/window_input.h"
 #include "host/window/x_connection.h"
 #include "platform/input.h"
@@ -186,6 +187,17 @@ void ChooseSize(const HostOptions& options, int& width, int& height) {
   width = fit.width, height = fit.height;
 }
 
+// The icon the program's menu entry shows, where it has one.
+void SetProgramIcon(const std::string& program_name) {
+  IconImage icon;
+  if (!LoadProgramIcon(program_name, icon)) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_host.window, surface);
+  SDL_FreeSurface(surface);
+}
+
 bool OpenWindow(const std::string& title, int width, int height, std::string& error) {
   window_host.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_RESIZABLE);
@@ -282,7 +294,10 @@ bool StartSdl(const HostOptions& options, std::string& error) {
   }
   int width = 0, height = 0;
   ChooseSize(options, width, height);
-  if (OpenWindow(options.title, width, height, error)) return true;
+  if (OpenWindow(options.title, width, height, error)) {
+    SetProgramIcon(options.program_name);
+    return true;
+  }
   CloseWindow();
   return false;
 }

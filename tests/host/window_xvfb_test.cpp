@@ -530,6 +530,23 @@ TEST_F(CalculatorUnderXvfb, WhatTheScreenStillSaysIsLeftOnStandardOutput) {
       << ReadFile(dir_ / "out");
 }
 
+// The window shows the icon of the program's menu entry (in the build tree,
+// the one the packaging makes), as the X server's _NET_WM_ICON: its width
+// and height first.
+TEST_F(CalculatorUnderXvfb, TheWindowHasTheProgramsIcon) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  if (std::system("command -v xprop > /dev/null") != 0) GTEST_SKIP() << "xprop (x11-utils) is missing";
+  if (!fs::exists(binary_.parent_path() / "packaging/icon/tabulon-256.png")) GTEST_SKIP() << "no icon built";
+  int status = 1;
+  for (int attempt = 0; attempt < 3 && XvfbRunFailed(status); ++attempt) {
+    fs::remove(dir_ / "icon");
+    status = Wait(StartShell(binary_.string() + " --window & for i in $(seq 100); do xprop -name Tabulon -f _NET_WM_ICON 32c"
+                             " _NET_WM_ICON > icon 2>/dev/null && grep -q = icon && break; sleep 0.1; done; kill $!; wait $!"));
+  }
+  EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(dir_ / "stderr");
+  EXPECT_EQ(ReadFile(dir_ / "icon").rfind("_NET_WM_ICON(CARDINAL) = 256, 256, ", 0), 0u) << ReadFile(dir_ / "icon");
+}
+
 TEST_F(CalculatorUnderXvfb, SigtermRunsTheCalculatorsNormalEnd) {
   if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
   int status = 1;

@@ -17,6 +17,7 @@
 
 #include "platform/memory.h"
 #include "tests/host/png_file.h"
+#include "tests/support/cases.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tabulon::host {
@@ -143,11 +144,11 @@ TEST_F(CalculatorScreenshot, ButtonsDisplayAndWindowThroughTheRemappedPalette) {
       {"the display's blanks", ' ', 0xF0, 0xFFFFFF}, // F0h: black on bright white, not blinking
       {"the title", 'T', 0xBF, 0x000055},            // bright background 11 through register 11
   };
-  for (const Case& c : cases) {
+  support::ForEachCase(cases, [&](const auto& c) {
     const Cell* match = nullptr;
     for (const Cell& cell : cells_)
       if (cell.ch == c.ch && cell.attribute == c.attribute) match = match ? match : &cell;
-    ASSERT_NE(match, nullptr) << c.what;
+    ASSERT_NE(match, nullptr);
     int foreground = 0;
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 9; ++x) {
@@ -155,8 +156,8 @@ TEST_F(CalculatorScreenshot, ButtonsDisplayAndWindowThroughTheRemappedPalette) {
         ASSERT_TRUE(pixel == c.background || pixel == Foreground(*match)) << c.what << std::hex << " " << pixel;
         foreground += pixel == Foreground(*match);
       }
-    EXPECT_EQ(foreground > 0, c.ch != ' ') << c.what;
-  }
+    EXPECT_EQ(foreground > 0, c.ch != ' ');
+  });
 }
 
 TEST_F(CalculatorScreenshot, PointerShowsItsCellWithAttributeXor77) {

@@ -5,6 +5,7 @@
 #include "platform/memory.h"
 #include "platform/mouse.h"
 #include "tests/host/vga_test_fixture.h"
+#include "tests/support/cases.h"
 
 namespace tabulon::host::testing {
 namespace {
@@ -211,7 +212,7 @@ TEST_F(VgaScreen, ChangedRowsRedrawToTheFullPicture) {
       {"a palette register", [] { SetPaletteRegister(1, 0x3F); }, kAllRows},
       {"a glyph", [] { LoadGlyphs('#', std::vector<std::uint8_t>(16, 0x81)); }, kAllRows},
   };
-  for (const Change& change : changes) {
+  support::ForEachCase(changes, [&](const auto& change) {
     platform::ResetMachine();
     LoadGlyphs('#', std::vector<std::uint8_t>(16, 0x5A));
     for (int column = 1; column <= 80; ++column) PutCell(column, 2, '#', 0x1E);
@@ -224,11 +225,11 @@ TEST_F(VgaScreen, ChangedRowsRedrawToTheFullPicture) {
     change.apply();
     Render();
     const std::uint32_t rows = ChangedRows(before, state_);
-    EXPECT_EQ(rows, change.rows) << change.what;
+    EXPECT_EQ(rows, change.rows);
     RenderScreen(state_, BlinkPhase{}, partial.data(), kScreenWidth, rows);
-    EXPECT_TRUE(partial == pixels_) << change.what;
-    EXPECT_FALSE(before == state_) << change.what;
-  }
+    EXPECT_TRUE(partial == pixels_);
+    EXPECT_FALSE(before == state_);
+  });
 }
 
 // Redrawing only the blinking rows in the other phase gives the whole

@@ -6,6 +6,7 @@
 
 #include "real48/real48.h"
 #include "tests/real48/exact_reference.h"
+#include "tests/support/cases.h"
 
 namespace tabulon {
 namespace {
@@ -90,11 +91,11 @@ TEST(Real48Arithmetic, RoundsAndFailsAtTheEdges) {
       {"-6 / 4", RealDiv, Int(-6), Int(4), RealFailure::kNone, Make(true, 3 * kTop / 2, 129)},
       {"12345 x -6789", RealMul, Int(12345), Int(-6789), RealFailure::kNone, Int(-83810205)},
   };
-  for (const BinaryCase& c : cases) {
+  support::ForEachCase(cases, [&](const auto& c) {
     RealResult r = c.op(c.a, c.b);
-    EXPECT_EQ(int(r.failure), int(c.failure)) << c.what;
-    EXPECT_EQ(Hex(r.value), Hex(c.expected)) << c.what;
-  }
+    EXPECT_EQ(int(r.failure), int(c.failure));
+    EXPECT_EQ(Hex(r.value), Hex(c.expected));
+  });
 }
 
 TEST(Real48Arithmetic, SquareIsTheProduct) {

@@ -1,5 +1,6 @@
 // Popup menus: placement, tracking, the result, clamping, the clipboard menu.
 #include "platform/memory.h"
+#include "tests/support/cases.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace tabulon::testing {
@@ -37,17 +38,17 @@ TEST_F(PopupMenuTest, TheChoiceIsTheItemUnderTheLeftPress) {
       {"empty row above", 20, 6, 0},  {"empty row below", 20, 11, 0},
       {"outside", 60, 20, 0},
   };
-  for (const auto& c : cases) {
+  support::ForEachCase(cases, [&](const auto& c) {
     PointerAt(10, 5);
     MoveTo(c.column, c.row);
     Press();
     Release();
     RunPopupMenu(1);
-    EXPECT_EQ(MenuChoice(1), c.choice) << c.what;
-    EXPECT_EQ(Screen(), screen) << c.what;
+    EXPECT_EQ(MenuChoice(1), c.choice);
+    EXPECT_EQ(Screen(), screen);
     EXPECT_EQ(Registry().PointerColumn, c.column) << "the menu's reads are the toolkit's copy";
     EXPECT_EQ(Registry().PointerRow, c.row);
-  }
+  });
   EXPECT_EQ(ScreenSaveStack().SnapshotCount, 0);
 }
 
@@ -134,7 +135,7 @@ TEST_F(PopupMenuTest, ABoxNearTheEdgesIsMovedIntoTheScreen) {
       {"wider than 75", 78, 4, 10, 5, 1, 6},
       {"taller than 23", 10, 24, 10, 5, 11, 1},
   };
-  for (const auto& c : cases) {
+  support::ForEachCase(cases, [&](const auto& c) {
     CreatePopupMenu();
     const auto menu = CurrentTables().popup_menus.count;
     for (int i = 0; i < c.items; ++i) AddMenuItem(menu, PString(std::string(c.width, 'm')));
@@ -143,9 +144,9 @@ TEST_F(PopupMenuTest, ABoxNearTheEdgesIsMovedIntoTheScreen) {
     Press();
     Release();
     RunPopupMenu(menu);
-    EXPECT_EQ(PopupMenu(menu).x, c.x) << c.what;
-    EXPECT_EQ(PopupMenu(menu).y, c.y) << c.what;
-  }
+    EXPECT_EQ(PopupMenu(menu).x, c.x);
+    EXPECT_EQ(PopupMenu(menu).y, c.y);
+  });
 }
 
 TEST_F(PopupMenuTest, TheClipboardMenuRunsOnlyOverAnInputLine) {

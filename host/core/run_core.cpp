@@ -431,11 +431,16 @@ std::string HostSpokenText() {
 
 bool DeliverHostPaste(std::string_view utf8) {
   const PasteOutcome outcome = TypePaste(run.typed, utf8);
-  if (outcome == PasteOutcome::kHeld) return true;
-  run.paste_notice = outcome == PasteOutcome::kTooLarge
-                         ? "a paste was not typed: it is over " + std::to_string(kMaxPasteBytes) + " bytes"
-                         : "a paste was not typed: too much pasted text is still being typed";
-  return false;
+  if (outcome == PasteOutcome::kTooLarge) RefuseHostPaste(PasteRefusal::kTooLarge);
+  if (outcome == PasteOutcome::kTooMuchHeld) RefuseHostPaste(PasteRefusal::kTooMuchHeld);
+  return outcome == PasteOutcome::kHeld;
+}
+
+void RefuseHostPaste(PasteRefusal why) {
+  const char* reason = "too much pasted text is still being typed";
+  if (why == PasteRefusal::kSlowOwner) reason = "the clipboard's owner did not hand it over in time";
+  run.paste_notice = std::string("a paste was not typed: ") +
+                     (why == PasteRefusal::kTooLarge ? "it is over " + std::to_string(kMaxPasteBytes) + " bytes" : reason);
 }
 
 std::string HostPasteNotice() { return run.paste_notice; }

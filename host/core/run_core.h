@@ -203,6 +203,11 @@ void DeliverHostCharacter(char32_t code_point);
 // Enter. False when it is refused (over kMaxPasteBytes, or too much pasted
 // text still waits): nothing of it is typed, and HostPasteNotice says so.
 bool DeliverHostPaste(std::string_view utf8);
+// A paste a host could not take whole, noted as DeliverHostPaste's refusals
+// are: over kMaxPasteBytes, too much pasted text waiting, or not had from
+// the clipboard's owner in time.
+enum class PasteRefusal : std::uint8_t { kTooLarge, kTooMuchHeld, kSlowOwner };
+void RefuseHostPaste(PasteRefusal why);
 // The notice of the run's last refused paste ("a paste was not typed: it
 // is over 1048576 bytes"); empty when none was refused. The run core writes
 // it to standard error after the run; a host that can show it meanwhile

@@ -54,6 +54,7 @@ struct WindowHostState {
   Uint64 start_ms = 0;                // the blink clock's frame 0
   bool script = false;                // input comes from the script, not the window
   WindowInput input;
+  std::string title;                  // the window's own title, without a notice
 };
 WindowHostState window_host;
 
@@ -146,11 +147,19 @@ bool HandleEvent(const SDL_Event& event) {
 // The source: every event that is waiting. SDL_PollEvent reads the X
 // connection itself, so after it no event waits in Xlib's queue unseen by the
 // poll of the connection's descriptor.
+// A refused paste says so in the window's title, beside the screen, which
+// stays the program's; the run's end repeats it on standard error.
+void ShowPasteNotice() {
+  window_host.input.paste_refused = false;
+  SDL_SetWindowTitle(window_host.window, (window_host.title + " (" + HostPasteNotice() + ")").c_str());
+}
+
 bool DrainEvents(bool) {
   if (XConnectionLost()) return false;  // the run is ending; the window is gone
   bool posted = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) posted = HandleEvent(event) || posted;
+  if (window_host.input.paste_refused && !XConnectionLost()) ShowPasteNotice();
   return FlushWindowInput(window_host.input) || posted;
 }
 
@@ -292,6 +301,7 @@ bool StartSdl(const HostOptions& options, std::string& error) {
     if (started) SDL_Quit();
     return false;
   }
+  window_host.title = options.title;
   int width = 0, height = 0;
   ChooseSize(options, width, height);
   if (OpenWindow(options.title, width, height, error)) {

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "host/core/cp437.h"
 #include "host/core/run_core.h"
+#include "host/core/typed_keys.h"
 #include "host/vga/vga_render.h"
+#include "host/window/x_clipboard.h"
+#include "host/window/x_connection.h"
 #include "platform/input.h"
 
 namespace tabulon::host {
@@ -82,6 +86,27 @@ bool PostText(const SDL_TextInputEvent& text_event, WindowInput& input) {
   return posted;
 }
 
+// The clipboard's text for a paste. Through X11 it is read without taking
+// the clipboard (x_clipboard.h); a text too large or an owner too slow is
+// refused with its notice. With another video driver SDL reads it.
+bool ClipboardText(std::string& text) {
+  if (XConnectionFd() < 0) {
+    char* held = SDL_GetClipboardText();
+    text = held ? held : "";
+    SDL_free(held);
+    return true;
+  }
+  switch (ReadXClipboard(kMaxPasteBytes, text)) {
+    case XClipboardRead::kText: return true;
+    case XClipboardRead::kTooLarge: RefuseHostPaste(PasteRefusal::kTooLarge); return false;
+    case XClipboardRead::kSlowOwner: RefuseHostPaste(PasteRefusal::kSlowOwner); return false;
+    case XClipboardRead::kNoText:
+    case XClipboardRead::kUnreachable: break;
+  }
+  text.clear();
+  return true;
+}
+
 // With a key map Ctrl+C copies the program's copy text to the clipboard and
 // Ctrl+V types the clipboard's text key by key; without one both are keys.
 bool ClipboardCommand(const SDL_KeyboardEvent& key, WindowInput& input, bool& posted) {
@@ -90,14 +115,17 @@ bool ClipboardCommand(const SDL_KeyboardEvent& key, WindowInput& input, bool& po
   posted = false;
   if (key.keysym.sym == SDLK_c) {
     const std::string text = HostCopyText();
-    if (!text.empty()) SDL_SetClipboardText(text.c_str());
+    if (!text.empty() && SDL_SetClipboardText(text.c_str()) == 0 && XConnectionFd() >= 0) NoteOwnXClipboard();
     return true;
   }
-  char* pasted = SDL_GetClipboardText();
-  const std::string_view text = pasted ? pasted : "";
   FlushWindowInput(input);
-  posted = DeliverHostPaste(text) && !text.empty();
-  SDL_free(pasted);
+  std::string text;
+  if (!ClipboardText(text)) {
+    input.paste_refused = true;
+    return true;
+  }
+  posted = !text.empty();
+  if (!DeliverHostPaste(text)) posted = false, input.paste_refused = true;
   return true;
 }
 

@@ -37,6 +37,7 @@ struct WindowInput {
   ScreenPlacement placement;  // where the screen stands: pointer positions map through it
   bool move_pending = false;  // a move to pending_column, pending_row (0-based) is not posted yet
   int pending_column = 0, pending_row = 0;
+  bool paste_refused = false; // a paste was refused since the window host last looked
 };
 
 // Posts the input that one window event stands for. True when it posted

@@ -13,6 +13,7 @@
 
 // Last: Xlib's macros (Status, None, ...) must not reach the other headers.
 #include <SDL_syswm.h>
+#include <X11/Xproto.h>
 
 namespace tabulon::host {
 namespace {
@@ -25,10 +26,15 @@ using SetIoErrorExitHandler = void (*)(Display*, IoErrorExitHandler, void*);
 using ConnectionNumber = int (*)(Display*);
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+using InternAtom = Atom (*)(Display*, const char*, Bool);
+using GetSelectionOwner = Window (*)(Display*, Atom);
 
 std::atomic<bool> lost{false};
 int connection_fd = -1;
 Window watched_window = 0;
+Display* watched_display = nullptr;
+InternAtom intern_atom = nullptr;
+GetSelectionOwner get_selection_owner = nullptr;
 ErrorHandler previous_error_handler = nullptr;
 
 void NoteLost() {
@@ -69,6 +75,13 @@ int OnError(Display* display, XErrorEvent* error) {
     NoteLost();
     return 0;
   }
+  // SDL's answer to a client that asked for the clipboard (the text put
+  // into a property of the client's window, then the notice sent there)
+  // fails when that window has gone meanwhile (the client gave up waiting):
+  // nothing is lost, and the run goes on.
+  if (error->error_code == BadWindow && error->resourceid != watched_window &&
+      (error->request_code == X_ChangeProperty || error->request_code == X_SendEvent))
+    return 0;
   return previous_error_handler ? previous_error_handler(display, error) : 0;
 }
 
@@ -78,6 +91,7 @@ bool WatchXConnection(SDL_Window* window) {
   lost.store(false);
   connection_fd = -1;
   watched_window = 0;
+  watched_display = nullptr;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
@@ -93,6 +107,9 @@ bool WatchXConnection(SDL_Window* window) {
     set_exit_handler(info.info.x11.display, OnIoErrorExit, nullptr);
     connection_fd = connection_number(info.info.x11.display);
     watched_window = info.info.x11.window;
+    watched_display = info.info.x11.display;
+    intern_atom = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
+    get_selection_owner = reinterpret_cast<GetSelectionOwner>(dlsym(xlib, "XGetSelectionOwner"));
     const ErrorHandler previous = set_error_handler(OnError);
     if (previous != OnError) previous_error_handler = previous;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to see the window's destruction
@@ -106,6 +123,11 @@ bool XConnectionLost() {
   return lost.load();
 }
 int XConnectionFd() { return connection_fd; }
+
+unsigned long XClipboardOwner() {
+  if (XConnectionLost() || !watched_display || !intern_atom || !get_selection_owner) return 0;
+  return get_selection_owner(watched_display, intern_atom(watched_display, "CLIPBOARD", False));
+}
 
 void NoteXEvent(const SDL_Event& event) {
   if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;

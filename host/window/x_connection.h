@@ -28,4 +28,9 @@ void NoteXEvent(const SDL_Event& event);
 // something; -1 when none is watched.
 int XConnectionFd();
 
+// The window that owns the clipboard (CLIPBOARD), asked on the watched
+// connection itself, so that a change SDL has just asked for there counts;
+// 0 for none, or when no connection is watched or it is lost.
+unsigned long XClipboardOwner();
+
 }  // namespace tabulon::host

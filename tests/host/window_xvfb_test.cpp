@@ -34,6 +34,7 @@
 #include "host/vga/screenshot.h"
 #include "host/vga/vga_render.h"
 #include "host/window/window_host.h"
+#include "host/window/x_clipboard.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
@@ -472,6 +473,8 @@ fs::path TabulonBinary() {
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "tabulon";
 }
 
+class FakeInput;
+
 // The calculator itself: a script in the window draws what the headless
 // host draws, and SIGTERM runs the calculator's normal end, which removes
 // its swap file DISPLAY.SWP from the working directory.
@@ -499,6 +502,9 @@ class CalculatorUnderXvfb : public WindowHostUnderXvfb {
           static_cast<char*>(nullptr));
     _exit(127);
   }
+
+  // The person at the display: defined below, with its tools.
+  int WithPerson(const std::function<int(FakeInput&, const std::string&)>& person, int& status);
 
   fs::path binary_;
 };
@@ -729,12 +735,134 @@ std::string AwaitClipboard(const std::string& wanted, const std::function<void()
   return text;
 }
 
-// Typed keys click the calculator's keys; Ctrl+C copies the display's number
-// to the clipboard; Ctrl+V types the clipboard's text key by key.
-TEST_F(CalculatorUnderXvfb, TheKeyboardAndTheClipboardWorkTheCalculator) {
-  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
-  int status = 1;
-  std::string copied, pasted;
+// A clipboard owner of the test's own, an Xlib client answering requests
+// for CLIPBOARD as UTF8_STRING: at once or late, whole or in pieces (INCR).
+class ClipboardOwner {
+ public:
+  ~ClipboardOwner() {
+    if (display_) x_.close(display_);
+    if (x11_) dlclose(x11_);
+  }
+  // Takes the clipboard with `text`.
+  bool Open(const std::string& display, const std::string& text) {
+    x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (!x11_ || !x_.Load(x11_)) return false;
+    display_ = x_.open(display.c_str());
+    if (!display_) return false;
+    x_.set_error_handler([](Display*, XErrorEvent*) { return 0; });  // a requestor gone: nothing to do
+    text_ = text;
+    clipboard_ = x_.intern(display_, "CLIPBOARD", False);
+    utf8_ = x_.intern(display_, "UTF8_STRING", False);
+    incr_ = x_.intern(display_, "INCR", False);
+    window_ = x_.create(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    x_.set_owner(display_, clipboard_, window_, CurrentTime);
+    x_.flush(display_);
+    return Owns();
+  }
+  bool Owns() { return x_.owner(display_, clipboard_) == window_; }
+
+  // Answers the requests that come within for_ms, each after delay_ms, in
+  // pieces of `piece` bytes when the text is longer (0: whole); returns
+  // once the text has been handed over or for_ms have passed.
+  void Serve(int delay_ms, std::size_t piece, int for_ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(for_ms);
+    while (std::chrono::steady_clock::now() < end) {
+      if (x_.pending(display_) == 0) {
+        std::this_thread::sleep_for(5ms);
+        continue;
+      }
+      XEvent event;
+      x_.next(display_, &event);
+      if (event.type == SelectionRequest) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        if (Answer(event.xselectionrequest, piece) && !incr_requestor_) return;
+      } else if (event.type == PropertyNotify && incr_requestor_ && event.xproperty.window == incr_requestor_ &&
+                 event.xproperty.atom == incr_property_ && event.xproperty.state == PropertyDelete) {
+        const std::size_t length = std::min(piece, text_.size() - sent_);
+        Put(incr_requestor_, incr_property_, utf8_, 8, text_.data() + sent_, static_cast<int>(length));
+        sent_ += length;
+        if (length == 0) return;  // the empty piece: the end
+      }
+    }
+  }
+
+ private:
+  struct Functions {
+    Display* (*open)(const char*);
+    int (*close)(Display*);
+    Atom (*intern)(Display*, const char*, Bool);
+    Window (*create)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long, unsigned long);
+    int (*set_owner)(Display*, Atom, Window, Time);
+    Window (*owner)(Display*, Atom);
+    int (*flush)(Display*);
+    int (*pending)(Display*);
+    int (*next)(Display*, XEvent*);
+    int (*change)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int);
+    Status (*send)(Display*, Window, Bool, long, XEvent*);
+    int (*select)(Display*, Window, long);
+    int (*(*set_error_handler)(int (*)(Display*, XErrorEvent*)))(Display*, XErrorEvent*);
+    template <typename F>
+    static bool Get(void* library, const char* name, F& f) {
+      f = reinterpret_cast<F>(dlsym(library, name));
+      return f != nullptr;
+    }
+    bool Load(void* l) {
+      return Get(l, "XOpenDisplay", open) && Get(l, "XCloseDisplay", close) && Get(l, "XInternAtom", intern) &&
+             Get(l, "XCreateSimpleWindow", create) && Get(l, "XSetSelectionOwner", set_owner) &&
+             Get(l, "XGetSelectionOwner", owner) && Get(l, "XFlush", flush) && Get(l, "XPending", pending) &&
+             Get(l, "XNextEvent", next) && Get(l, "XChangeProperty", change) && Get(l, "XSendEvent", send) &&
+             Get(l, "XSelectInput", select) && Get(l, "XSetErrorHandler", set_error_handler);
+    }
+  };
+
+  void Put(Window window, Atom property, Atom type, int format, const void* data, int items) {
+    x_.change(display_, window, property, type, format, PropModeReplace, static_cast<const unsigned char*>(data), items);
+    x_.flush(display_);
+  }
+
+  // True when the request was for the text.
+  bool Answer(const XSelectionRequestEvent& request, std::size_t piece) {
+    XEvent notice{};
+    notice.xselection.type = SelectionNotify;
+    notice.xselection.requestor = request.requestor;
+    notice.xselection.selection = request.selection;
+    notice.xselection.target = request.target;
+    notice.xselection.time = request.time;
+    notice.xselection.property = request.target == utf8_ ? request.property : None;
+    if (request.target == utf8_ && piece > 0 && text_.size() > piece) {
+      x_.select(display_, request.requestor, PropertyChangeMask);
+      const long size = static_cast<long>(text_.size());
+      Put(request.requestor, request.property, incr_, 32, &size, 1);
+      incr_requestor_ = request.requestor, incr_property_ = request.property, sent_ = 0;
+    } else if (request.target == utf8_) {
+      Put(request.requestor, request.property, utf8_, 8, text_.data(), static_cast<int>(text_.size()));
+    }
+    x_.send(display_, request.requestor, False, 0, &notice);
+    x_.flush(display_);
+    return request.target == utf8_;
+  }
+
+  void* x11_ = nullptr;
+  Functions x_{};
+  Display* display_ = nullptr;
+  std::string text_;
+  Atom clipboard_ = None, utf8_ = None, incr_ = None;
+  Window window_ = None;
+  Window incr_requestor_ = None;
+  Atom incr_property_ = None;
+  std::size_t sent_ = 0;
+};
+
+// The calculator in its window under xvfb-run, and the person at its
+// display in a process of its own: the libraries SDL loads keep memory that
+// the leak checker would report at this test's exit, and Xlib ends a
+// process whose connection breaks. The person, its input open and SDL
+// started, leaves with _exit(person(input, display)), reporting through
+// files; 3: no XTEST on the server. Returns the person's status; `status`
+// is the run's, ended by SIGTERM once the person is done.
+int CalculatorUnderXvfb::WithPerson(const std::function<int(FakeInput&, const std::string&)>& person, int& status) {
+  int person_status = 1;
+  status = 1;
   for (int attempt = 0; attempt < 3 && XvfbRunFailed(status); ++attempt) {
     for (const char* name : {"pid", "display"}) fs::remove(dir_ / name);
     const pid_t runner = StartShell("echo $$ > pid; echo \"$DISPLAY $XAUTHORITY\" > display; exec " +
@@ -748,12 +876,8 @@ TEST_F(CalculatorUnderXvfb, TheKeyboardAndTheClipboardWorkTheCalculator) {
       status = Wait(runner);
       continue;
     }
-    // The person at the display, in a process of its own: the libraries SDL
-    // loads keep memory that the leak checker would report at this test's
-    // exit, and Xlib ends a process whose connection breaks. It leaves with
-    // _exit, reporting through files.
-    const pid_t person = fork();
-    if (person == 0) {
+    const pid_t at_display = fork();
+    if (at_display == 0) {
       FakeInput input;
       if (!input.Open(display, authority)) _exit(3);
       // The pointer over the window (centred on the 1024 x 768 screen) on
@@ -761,27 +885,73 @@ TEST_F(CalculatorUnderXvfb, TheKeyboardAndTheClipboardWorkTheCalculator) {
       input.MoveTo((1024 - 720) / 2 + 15 * 9 + 4, (768 - 400) / 2 + 5 * 16 + 8);
       setenv("DISPLAY", display.c_str(), 1);
       if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(4);
-      input.Type({"1", "2", "period", "5", "KP_Add", "3", "Return"});
-      WriteFile(dir_ / "copied", AwaitClipboard("15.5", [&] { input.Type({"c"}, true); }));
-      SDL_SetClipboardText("7*6=");
-      input.Type({"v"}, true);
-      WriteFile(dir_ / "pasted", AwaitClipboard("42.", [&] { input.Type({"c"}, true); }));
+      const int result = person(input, display);
       SDL_Quit();
       input.Close();
-      _exit(0);
+      _exit(result);
     }
-    const int person_status = Wait(person);
+    person_status = Wait(at_display);
     kill(child, SIGTERM);
     status = Wait(runner);
-    if (person_status == 3) GTEST_SKIP() << "no XTEST on the virtual X server";
-    ASSERT_EQ(person_status, 0) << "SDL could not reach the display";
-    copied = ReadFile(dir_ / "copied");
-    pasted = ReadFile(dir_ / "pasted");
   }
-  EXPECT_EQ(copied, "15.5") << "typed keys, then Ctrl+C";
-  EXPECT_EQ(pasted, "42.") << "a paste of 7*6=, then Ctrl+C";
+  return person_status;
+}
+
+// Typed keys click the calculator's keys; Ctrl+C copies the display's number
+// to the clipboard; Ctrl+V types the clipboard's text key by key.
+TEST_F(CalculatorUnderXvfb, TheKeyboardAndTheClipboardWorkTheCalculator) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  int status = 1;
+  const int person_status = WithPerson([&](FakeInput& input, const std::string&) {
+    input.Type({"1", "2", "period", "5", "KP_Add", "3", "Return"});
+    WriteFile(dir_ / "copied", AwaitClipboard("15.5", [&] { input.Type({"c"}, true); }));
+    SDL_SetClipboardText("7*6=");
+    input.Type({"v"}, true);
+    WriteFile(dir_ / "pasted", AwaitClipboard("42.", [&] { input.Type({"c"}, true); }));
+    return 0;
+  }, status);
+  if (person_status == 3) GTEST_SKIP() << "no XTEST on the virtual X server";
+  ASSERT_EQ(person_status, 0) << "SDL could not reach the display";
+  EXPECT_EQ(ReadFile(dir_ / "copied"), "15.5") << "typed keys, then Ctrl+C";
+  EXPECT_EQ(ReadFile(dir_ / "pasted"), "42.") << "a paste of 7*6=, then Ctrl+C" << ReadFile(dir_ / "stderr");
   EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(dir_ / "stderr");
   EXPECT_FALSE(fs::exists(dir_ / "DISPLAY.SWP"));
+}
+
+// Ctrl+V reads the clipboard without taking it: a long text its owner hands
+// over in pieces is typed whole; an owner that answers too late is given
+// up, its clipboard still its own and nothing typed, with the notice.
+TEST_F(CalculatorUnderXvfb, APasteReadsTheClipboardInPiecesAndNeverTakesIt) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  std::string sum;
+  for (int i = 0; i < 300; ++i) sum += "1+";
+  sum += "\n";
+  int status = 1;
+  const int person_status = WithPerson([&](FakeInput& input, const std::string& display) {
+    {
+      ClipboardOwner owner;
+      if (!owner.Open(display, sum)) return 5;
+      input.Type({"v"}, true);
+      owner.Serve(0, 250, 10000);
+    }
+    WriteFile(dir_ / "pieces", AwaitClipboard("300.", [&] { input.Type({"c"}, true); }));
+    ClipboardOwner late;
+    if (!late.Open(display, "9")) return 5;
+    input.Type({"v"}, true);
+    late.Serve(kXClipboardWaitMs + 1500, 0, kXClipboardWaitMs + 2000);
+    WriteFile(dir_ / "still owned", late.Owns() ? "yes" : "no");
+    WriteFile(dir_ / "late", AwaitClipboard("300.", [&] { input.Type({"c"}, true); }));
+    return 0;
+  }, status);
+  if (person_status == 3) GTEST_SKIP() << "no XTEST on the virtual X server";
+  ASSERT_EQ(person_status, 0);
+  EXPECT_EQ(ReadFile(dir_ / "pieces"), "300.") << "601 bytes in pieces of 250";
+  EXPECT_EQ(ReadFile(dir_ / "still owned"), "yes") << "the late owner keeps its clipboard";
+  EXPECT_EQ(ReadFile(dir_ / "late"), "300.") << "nothing typed from the late owner";
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_NE(ReadFile(dir_ / "stderr").find("a paste was not typed: the clipboard's owner did not hand it over in time"),
+            std::string::npos)
+      << ReadFile(dir_ / "stderr");
 }
 
 // Without a display the one line says which setting is missing or names the

@@ -29,6 +29,7 @@ enum InputKind : std::int32_t {
   kButtons = 2,  // the buttons now held
   kKey = 3,      // a key struck
   kText = 4,     // one character of a pasted text
+  kNamed = 5,    // one of the key map's on-screen keys struck (a named button)
 };
 // kKey's modifiers.
 inline constexpr std::int32_t kCtrl = 1;
@@ -38,7 +39,7 @@ inline constexpr std::int32_t kShift = 2;
 // program's memory (32-bit little-endian fields).
 struct Input {
   std::int32_t kind;       // InputKind
-  std::int32_t column;     // kMove: the cell, 1-based
+  std::int32_t column;     // kMove: the cell, 1-based; kNamed: the key's index, from 0
   std::int32_t row;
   std::int32_t buttons;    // kButtons: MouseButton bits held (the DOM's `buttons`, the same bits)
   std::int32_t modifiers;  // kKey: kCtrl, kShift

@@ -45,7 +45,8 @@ extern "C" {
 // page_library.js
 void tabulon_page_open(const char* title, int types_keys);
 void tabulon_page_present(const std::uint8_t* rgba, int first_line, int lines, const char* text);
-void tabulon_page_announce(const char* text);
+void tabulon_page_announce(const char* spoken, const char* copy_text);
+void tabulon_page_keys(const char* taken, const char* named);
 void tabulon_page_wait(int timeout_ms);  // suspends the program (Asyncify)
 void tabulon_page_pause();               // suspends it while the browser runs its pending work
 int tabulon_page_take(PageInput* input);
@@ -105,7 +106,7 @@ void PresentRows(std::uint32_t rows, bool text) {
   const std::string shown = text ? ScreenText(page.frame.current) : std::string();
   tabulon_page_present(page.rgba.data() + 4 * from, first * kCellHeight, (last - first + 1) * kCellHeight,
                        text ? shown.c_str() : nullptr);
-  if (text) tabulon_page_announce(HostCopyText().c_str());
+  if (text) tabulon_page_announce(HostSpokenText().c_str(), HostCopyText().c_str());
 }
 
 void PresentIfChanged() {
@@ -161,6 +162,10 @@ bool TakePageInput() {
         DeliverHostKey(key.scan, key.ch);
         posted = true;
         break;
+      case page::kNamed:
+        DeliverHostNamedKey(input.column);
+        posted = true;
+        break;
       case page::kText:
         DeliverHostCharacter(SingleCodePoint(std::string_view(input.key, strnlen(input.key, sizeof input.key))));
         posted = true;
@@ -174,10 +179,43 @@ bool TakePageInput() {
 // ---------------------------------------------------------------------------
 // The adapter
 
+// The DOM keys the key map gives a meaning, one a line, as the page names
+// them: a key value ("7", "X", "Enter"), or "Ctrl+" and a small letter.
+std::string TakenKeys() {
+  std::string taken;
+  for (const DomKey& dom : kDomKeys) {
+    const PcKey key = KeyOf(dom.key);
+    if (HostKeyHasMeaning(key.scan, key.ch)) taken.append(dom.name).append("\n");
+  }
+  for (char32_t cp = 0x20; cp < 0x7F; ++cp) {
+    PcKey key;
+    if (KeyFromCodePoint(cp, key.scan, key.ch) && HostKeyHasMeaning(key.scan, key.ch)) {
+      AppendUtf8(taken, cp);
+      taken += '\n';
+    }
+  }
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    const PcKey key = KeyFromControl(static_cast<unsigned char>(letter & 0x1F));
+    if (HostKeyHasMeaning(key.scan, key.ch)) taken.append("Ctrl+").append(1, letter).append("\n");
+  }
+  return taken;
+}
+
+// The key map's on-screen keys, one a line: what a screen reader says, a
+// tab, the keyboard keys that work it.
+std::string NamedKeys() {
+  std::string named;
+  const char* spoken = nullptr;
+  const char* keys = nullptr;
+  for (int index = 0; HostKeyName(index, spoken, keys); ++index) named.append(spoken).append("\t").append(keys).append("\n");
+  return named;
+}
+
 bool OpenPage(const HostOptions& options, const HostStart&, std::string&) {
   page = PageState{};
   page.start_ms = page.resumed_ms = emscripten_get_now();
   tabulon_page_open(options.title.c_str(), HostTypesKeys() ? 1 : 0);
+  if (HostTypesKeys()) tabulon_page_keys(TakenKeys().c_str(), NamedKeys().c_str());
   PresentIfChanged();
   return true;
 }

@@ -17,9 +17,18 @@ mergeInto(LibraryManager.library, {
     Module['page']['present'](pixels, firstLine, lines, text ? UTF8ToString(text) : null);
   },
 
-  // The number the program shows (empty for none), for the live region.
-  tabulon_page_announce: function(text) {
-    Module['page']['announce'](UTF8ToString(text));
+  // What the live region says for the program's state (the display with
+  // its error and memory states), and the number a copy takes (empty for
+  // none).
+  tabulon_page_announce: function(spoken, copyText) {
+    Module['page']['announce'](UTF8ToString(spoken), UTF8ToString(copyText));
+  },
+
+  // With a key map: the DOM keys it gives a meaning, one a line ("7",
+  // "Enter", "Ctrl+p"), and its on-screen keys, one a line: spoken name, a
+  // tab, the keyboard keys that work it.
+  tabulon_page_keys: function(taken, named) {
+    Module['page']['keys'](UTF8ToString(taken), UTF8ToString(named));
   },
 
   // Suspends the program until the page has input for it or `timeout`

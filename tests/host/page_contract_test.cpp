@@ -38,6 +38,7 @@ TEST(PageContract, ThePageSaysTheSizesAndKindsTheHostDoes) {
   } constants[] = {
       {"kWidth", kWidth}, {"kHeight", kHeight}, {"kColumns", kColumns}, {"kRows", kRows},
       {"kMove", kMove},   {"kButtons", kButtons}, {"kKey", kKey},       {"kText", kText},
+      {"kNamed", kNamed},
   };
   for (const auto& c : constants) EXPECT_EQ(NumberOf(page, c.name), c.value) << c.name;
   EXPECT_NE(page.find("<canvas id=\"screen\" width=\"" + std::to_string(kWidth) + "\" height=\"" +

@@ -107,8 +107,10 @@ describe('the calculator page', () => {
       rendering: getComputedStyle(canvas).imageRendering,
     }));
     assert.deepEqual(shown, { width: 1440, height: 800, rendering: 'pixelated' });
-    await page.setViewportSize({ width: 500, height: 300 });  // smaller than the screen: scale 1
-    await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 720);
+    // Smaller than the screen: a view at a scale that is not whole
+    // (access.test.mjs), and back.
+    await page.setViewportSize({ width: 500, height: 300 });
+    await page.waitForFunction(() => window.tabulon.layout.smooth);
     // A click lands on the cell under it at any scale.
     await page.setViewportSize({ width: 1500, height: 1000 });
     await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 1440);
@@ -118,10 +120,12 @@ describe('the calculator page', () => {
   });
 
   // Device pixel ratios 1.25 and 1.5 are laptops' usual zooms; at 3 the
-  // canvas's size in CSS pixels is no whole number of layout units.
+  // canvas's size in CSS pixels is no whole number of layout units. Each
+  // shows the whole screen at a whole scale with digit keys of 44 CSS px
+  // (smaller ones show a view: access.test.mjs).
   const kDisplays = [
     [1, 1280, 800], [1, 1001, 777], [2, 1280, 800], [2, 1001, 777], [3, 1280, 800], [3, 1001, 777],
-    [1.5, 1001, 777], [1.5, 1280, 800], [1.25, 1001, 777], [1.25, 800, 451], [1.25, 1280, 800], [1.75, 1280, 800],
+    [1.5, 1001, 777], [1.5, 1280, 800], [1.25, 1201, 777], [1.25, 1201, 700], [1.25, 1280, 800], [1.75, 1280, 800],
   ];
   for (const [ratio, width, height] of kDisplays) {
     test(`at device pixel ratio ${ratio} in ${width} x ${height} every device pixel shows its screen pixel`, async () => {
@@ -132,9 +136,12 @@ describe('the calculator page', () => {
       const shown = await shownScreen(page);
       assert.equal(shown.scale, fittingScale(width, height, ratio));
       assert.equal(shown.wrong, 0, `wrong device pixels: ${JSON.stringify(shown)}`);
-      // Centred, to the device pixel.
+      // Centred, to the device pixel, with the controls below it where
+      // they fit.
+      const band = await page.evaluate(() => document.getElementById('controls').offsetHeight * devicePixelRatio);
+      const room = shown.shotHeight - kHeight * shown.scale;
       assert.ok(Math.abs(shown.left - (shown.shotWidth - kWidth * shown.scale) / 2) <= 1, JSON.stringify(shown));
-      assert.ok(Math.abs(shown.top - (shown.shotHeight - kHeight * shown.scale) / 2) <= 1, JSON.stringify(shown));
+      assert.ok(Math.abs(shown.top - (room >= band ? room - band : room) / 2) <= 1, JSON.stringify({ shown, band }));
       // A click lands on the cell under it.
       for (const [column, line] of calculatorClicks('7')) await click(page, column, line);
       assert.equal(display(await waitForScreen(page, (text) => display(text) === '7.')), '7.');

@@ -55,7 +55,7 @@ describe('the calculator page in firefox', { skip: firefox ? false : 'no firefox
     await page.close();
   });
 
-  for (const [ratio, width, height] of [[3, 1001, 777], [1.5, 1001, 777], [1.25, 800, 451]]) {
+  for (const [ratio, width, height] of [[3, 1001, 777], [1.5, 1001, 777], [1.25, 1201, 700]]) {
     test(`at device pixel ratio ${ratio} in ${width} x ${height} every device pixel shows its screen pixel`, async () => {
       const page = await openCalculator(browser, { width, height, deviceScaleFactor: ratio });
       const shown = await shownScreen(page);
@@ -93,6 +93,34 @@ describe('the calculator page in firefox', { skip: firefox ? false : 'no firefox
     await click(page, row(text, line).indexOf('Shut Program') + 3, line);
     await page.waitForFunction(() => window.tabulon.state === 'ended', { timeout: kTimeout });
     assert.equal(await page.evaluate(() => document.getElementById('exit-status').textContent), '0');
+    await page.close();
+  });
+
+  // Ctrl+Q would quit Firefox: the letters work the memory in both browsers.
+  test('capital X multiplies and p, m, g and l work the memory', async () => {
+    const page = await openCalculator(browser);
+    const shows = async (pattern) => {
+      await page.waitForFunction((source) => new RegExp(source).test(
+        document.getElementById('screen-text').textContent.split('\n')[2].trim()), { timeout: kTimeout }, pattern.source);
+    };
+    await page.keyboard.type('6X7=p');
+    await shows(/^M +42\.$/);
+    await page.keyboard.type('2m');
+    await page.keyboard.press('Escape');
+    await shows(/^M +0\.$/);
+    await page.keyboard.type('g');
+    await shows(/^M +40\.$/);
+    await page.keyboard.type('l');
+    await shows(/^40\.$/);
+    await page.close();
+  });
+
+  test('in a 600 x 800 window the calculator\'s window is whole in view and clicks land', async () => {
+    const page = await openCalculator(browser, { width: 600, height: 800 });
+    const box = await (await page.$('#screen')).boundingBox();
+    assert.ok(box.x >= 0 && box.x + 46 * box.width / 80 <= 600 && box.y + 21 * box.height / 25 <= 800, JSON.stringify(box));
+    for (const [column, line] of calculatorClicks('7')) await click(page, column, line);
+    assert.equal(display(await screenText(page)), '7.');
     await page.close();
   });
 });

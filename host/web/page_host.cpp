@@ -179,43 +179,60 @@ bool TakePageInput() {
 // ---------------------------------------------------------------------------
 // The adapter
 
+// Lines of text for the page, in a buffer of fixed size: the key map's
+// lists are short.
+struct PageLines {
+  char text[2048] = {};
+  std::size_t used = 0;
+  void Add(const char* part, char end = '\0') {
+    for (; *part && used + 2 < sizeof text; ++part) text[used++] = *part;
+    if (end && used + 2 < sizeof text) text[used++] = end;
+  }
+};
+
 // The DOM keys the key map gives a meaning, one a line, as the page names
 // them: a key value ("7", "X", "Enter"), or "Ctrl+" and a small letter.
-std::string TakenKeys() {
-  std::string taken;
+void AddTakenKeys(PageLines& taken) {
   for (const DomKey& dom : kDomKeys) {
     const PcKey key = KeyOf(dom.key);
-    if (HostKeyHasMeaning(key.scan, key.ch)) taken.append(dom.name).append("\n");
+    if (HostKeyHasMeaning(key.scan, key.ch)) taken.Add(dom.name, '\n');
   }
-  for (char32_t cp = 0x20; cp < 0x7F; ++cp) {
+  for (char c = 0x20; c < 0x7F; ++c) {
     PcKey key;
-    if (KeyFromCodePoint(cp, key.scan, key.ch) && HostKeyHasMeaning(key.scan, key.ch)) {
-      AppendUtf8(taken, cp);
-      taken += '\n';
-    }
+    const char text[] = {c, '\0'};
+    if (KeyFromCodePoint(static_cast<unsigned char>(c), key.scan, key.ch) && HostKeyHasMeaning(key.scan, key.ch))
+      taken.Add(text, '\n');
   }
   for (char letter = 'a'; letter <= 'z'; ++letter) {
     const PcKey key = KeyFromControl(static_cast<unsigned char>(letter & 0x1F));
-    if (HostKeyHasMeaning(key.scan, key.ch)) taken.append("Ctrl+").append(1, letter).append("\n");
+    const char text[] = {'C', 't', 'r', 'l', '+', letter, '\0'};
+    if (HostKeyHasMeaning(key.scan, key.ch)) taken.Add(text, '\n');
   }
-  return taken;
 }
 
 // The key map's on-screen keys, one a line: what a screen reader says, a
 // tab, the keyboard keys that work it.
-std::string NamedKeys() {
-  std::string named;
+void AddNamedKeys(PageLines& named) {
   const char* spoken = nullptr;
   const char* keys = nullptr;
-  for (int index = 0; HostKeyName(index, spoken, keys); ++index) named.append(spoken).append("\t").append(keys).append("\n");
-  return named;
+  for (int index = 0; HostKeyName(index, spoken, keys); ++index) {
+    named.Add(spoken, '\t');
+    named.Add(keys, '\n');
+  }
 }
 
 bool OpenPage(const HostOptions& options, const HostStart&, std::string&) {
   page = PageState{};
   page.start_ms = page.resumed_ms = emscripten_get_now();
   tabulon_page_open(options.title.c_str(), HostTypesKeys() ? 1 : 0);
-  if (HostTypesKeys()) tabulon_page_keys(TakenKeys().c_str(), NamedKeys().c_str());
+  if (HostTypesKeys()) {
+    static PageLines taken, named;
+    taken = PageLines{};
+    named = PageLines{};
+    AddTakenKeys(taken);
+    AddNamedKeys(named);
+    tabulon_page_keys(taken.text, named.text);
+  }
   PresentIfChanged();
   return true;
 }

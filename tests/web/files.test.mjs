@@ -7,7 +7,9 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { pageModule, webBuild } from './browser.mjs';
 
-const kMostGzipped = 100000;
+// The calculator and everything the page adds for phones, keyboards and
+// screen readers (its key help, named keys, views and touch).
+const kMostGzipped = 102000;
 const kMostMemory = 8 * 1024 * 1024;
 const kPage = 65536;
 

@@ -193,7 +193,7 @@ struct PageLines {
 // The DOM keys the key map gives a meaning, one a line, as the page names
 // them: a key value ("7", "X", "Enter"), or "Ctrl+" and a small letter.
 void AddTakenKeys(PageLines& taken) {
-  for (const DomKey& dom : kDomKeys) {
+  for (const page::DomKey& dom : page::kDomKeys) {
     const PcKey key = KeyOf(dom.key);
     if (HostKeyHasMeaning(key.scan, key.ch)) taken.Add(dom.name, '\n');
   }

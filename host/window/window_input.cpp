@@ -107,11 +107,14 @@ bool ClipboardText(std::string& text) {
   return true;
 }
 
-// With a key map Ctrl+C copies the program's copy text to the clipboard and
-// Ctrl+V types the clipboard's text key by key; without one both are keys.
+// Ctrl+V types the clipboard's text key by key (into an input line of a
+// program without a key map too, as the terminal types a paste); with a key
+// map Ctrl+C copies the program's copy text to the clipboard, without one it
+// is a key.
 bool ClipboardCommand(const SDL_KeyboardEvent& key, WindowInput& input, bool& posted) {
   const bool ctrl = (key.keysym.mod & KMOD_CTRL) && !(key.keysym.mod & KMOD_ALT);
-  if (!ctrl || !HostTypesKeys() || (key.keysym.sym != SDLK_c && key.keysym.sym != SDLK_v)) return false;
+  const bool copy = key.keysym.sym == SDLK_c && HostTypesKeys();
+  if (!ctrl || (!copy && key.keysym.sym != SDLK_v)) return false;
   posted = false;
   if (key.keysym.sym == SDLK_c) {
     const std::string text = HostCopyText();

@@ -36,6 +36,7 @@
 #include "host/window/window_host.h"
 #include "host/window/x_clipboard.h"
 #include "platform/input.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
@@ -151,6 +152,7 @@ void DemoProgram() {
   }
   int presses = 0;
   std::string shown_geometry;  // the window's place and size as last written to "geometry"
+  std::string keys;            // the characters of the keys read, as written to "keys"
   try {
     for (std::uint16_t held = 0;;) {
       platform::RegisterRecord regs;
@@ -161,6 +163,13 @@ void DemoProgram() {
       const std::string geometry = std::to_string(now_x) + " " + std::to_string(now_y) + " " +
                                    std::to_string(now_width) + " " + std::to_string(now_height);
       if (geometry != shown_geometry) WriteFile(dir / "geometry", shown_geometry = geometry);
+      if (platform::KeysWaiting() > 0) {
+        platform::RegisterRecord key;
+        key.AX = 0x0000;  // read key
+        platform::Interrupt(0x16, key);
+        keys += static_cast<char>(key.AX & 0xFF);
+        WriteFile(dir / "keys", keys);
+      }
       if ((regs.BX & 1) && !(held & 1)) {
         ++presses;
         WriteFile(dir / "pressed", std::to_string(regs.CX / 8 + 1) + "," + std::to_string(regs.DX / 8 + 1));
@@ -652,6 +661,37 @@ class FakeInput {
   int (*motion_)(Display*, int, int, int, unsigned long) = nullptr;
   int (*button_)(Display*, unsigned, int, unsigned long) = nullptr;
 };
+
+// Ctrl+V types the clipboard's text into a program without a key map (the
+// gallery's input lines) as the terminal types a paste; Ctrl+C stays a key.
+TEST_F(WindowHostUnderXvfb, CtrlVTypesTheClipboardIntoAProgramWithoutAKeyMap) {
+  if (!HaveXvfb()) GTEST_SKIP() << kXvfbRun << " is missing: install Debian's xvfb to run the window host tests";
+  std::string keys;
+  const int status = RunAndSignal(SIGTERM, "", [&](const Ready& ready) {
+    const pid_t person = fork();
+    if (person == 0) {
+      FakeInput input;
+      if (!input.Open(ready.display, ready.authority)) _exit(3);
+      input.MoveTo(ready.x + 100, ready.y + 100);  // the keyboard goes where the pointer is
+      setenv("DISPLAY", ready.display.c_str(), 1);
+      if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(4);
+      SDL_SetClipboardText("Zq");
+      for (int i = 0; i < 10; ++i) SDL_PumpEvents(), SDL_Delay(10);  // the clipboard's owner known to the server
+      input.Type({"v"}, true);
+      // Served while the window asks for it, until typed.
+      for (int i = 0; i < 500 && ReadFile(dir_ / "keys") != "Zq"; ++i) SDL_PumpEvents(), SDL_Delay(10);
+      input.Type({"c"}, true);
+      for (int i = 0; i < 100 && ReadFile(dir_ / "keys").size() < 3; ++i) SDL_Delay(10);
+      SDL_Quit();
+      input.Close();
+      _exit(0);
+    }
+    EXPECT_EQ(Wait(person), 0);
+    keys = ReadFile(dir_ / "keys");
+  });
+  EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(dir_ / "stderr");
+  EXPECT_EQ(keys, "Zq\x03");
+}
 
 // The pixel of screen cell (column, row)'s middle, in a window whose screen
 // stands at `at`, `width` pixels wide (the proportions kept).

@@ -74,8 +74,10 @@ void PlaceScreen() {
 }
 
 // Uploads the cell rows in `rows` (a contiguous span from the lowest to the
-// highest) and shows the whole texture where the screen stands.
-void Present(std::uint32_t rows) {
+// highest) and shows the whole texture where the screen stands; SDL's calls
+// only (CallXGuarded).
+void PresentCalls(void* data) {
+  const std::uint32_t rows = *static_cast<const std::uint32_t*>(data);
   if (rows != 0) {
     const int first = __builtin_ctz(rows), last = 31 - __builtin_clz(rows);
     const SDL_Rect span{0, first * kCellHeight, kScreenWidth, (last - first + 1) * kCellHeight};
@@ -88,6 +90,10 @@ void Present(std::uint32_t rows) {
   SDL_RenderClear(window_host.renderer);
   SDL_RenderCopy(window_host.renderer, window_host.texture, nullptr, &shown);
   SDL_RenderPresent(window_host.renderer);
+}
+
+void Present(std::uint32_t rows) {
+  CallXGuarded(PresentCalls, &rows);
   window_host.exposed = false;
 }
 
@@ -135,7 +141,7 @@ bool HandleEvent(const SDL_Event& event) {
     return false;
   }
   if (IsFullScreenToggle(event)) {
-    if (!event.key.repeat) ToggleFullScreen();
+    if (!event.key.repeat && !XConnectionLost()) ToggleFullScreen();
     return false;
   }
   if (IsExposure(event)) window_host.exposed = true;
@@ -144,9 +150,6 @@ bool HandleEvent(const SDL_Event& event) {
   return TranslateWindowEvent(event, window_host.input);
 }
 
-// The source: every event that is waiting. SDL_PollEvent reads the X
-// connection itself, so after it no event waits in Xlib's queue unseen by the
-// poll of the connection's descriptor.
 // A refused paste says so in the window's title, beside the screen, which
 // stays the program's; the run's end repeats it on standard error.
 void ShowPasteNotice() {
@@ -154,11 +157,27 @@ void ShowPasteNotice() {
   SDL_SetWindowTitle(window_host.window, (window_host.title + " (" + HostPasteNotice() + ")").c_str());
 }
 
+// One event taken from SDL, if any; SDL's call only (CallXGuarded).
+struct PolledEvent {
+  SDL_Event event;
+  int got = 0;
+};
+void PollOneEvent(void* data) {
+  auto* polled = static_cast<PolledEvent*>(data);
+  polled->got = SDL_PollEvent(&polled->event);
+}
+
+// The source: every event that is waiting. SDL_PollEvent reads the X
+// connection itself, so after it no event waits in Xlib's queue unseen by the
+// poll of the connection's descriptor.
 bool DrainEvents(bool) {
   if (XConnectionLost()) return false;  // the run is ending; the window is gone
   bool posted = false;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) posted = HandleEvent(event) || posted;
+  // A loss met by SDL's reading (guarded) or by one event's handling ends
+  // the loop: after it not one more call reaches Xlib.
+  PolledEvent polled;
+  while (!XConnectionLost() && CallXGuarded(PollOneEvent, &polled) && polled.got)
+    posted = HandleEvent(polled.event) || posted;
   if (window_host.input.paste_refused && !XConnectionLost()) ShowPasteNotice();
   return FlushWindowInput(window_host.input) || posted;
 }

@@ -118,7 +118,8 @@ bool ClipboardCommand(const SDL_KeyboardEvent& key, WindowInput& input, bool& po
   posted = false;
   if (key.keysym.sym == SDLK_c) {
     const std::string text = HostCopyText();
-    if (!text.empty() && SDL_SetClipboardText(text.c_str()) == 0 && XConnectionFd() >= 0) NoteOwnXClipboard();
+    if (text.empty() || XConnectionLost()) return true;
+    if (SDL_SetClipboardText(text.c_str()) == 0 && XConnectionFd() >= 0) NoteOwnXClipboard();
     return true;
   }
   FlushWindowInput(input);

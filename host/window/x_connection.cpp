@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <poll.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <sys/socket.h>
 
@@ -41,13 +42,25 @@ void NoteLost() {
   if (!lost.exchange(true)) EndHostAs(SIGHUP);
 }
 
-// Xlib calls the handler and then the exit handler; with both returning, the
-// connection is marked broken and later calls on it return at once. This
-// is the fallback: the loss is normally seen on the descriptor first
-// (XConnectionLost), before SDL meets the broken connection, which it does
-// not always survive.
+// A call of SDL's under way through CallXGuarded: where the handler goes
+// when the connection breaks inside it.
+sigjmp_buf guard_jump;
+bool guard_active = false;
+
+// Xlib calls the handler with the display unlocked; when the handler
+// returns, Xlib calls the exit handler and then unlocks the display again
+// on its way out of the call that met the loss (ThreadSanitizer reports the
+// unlock of an unlocked mutex), and later calls on the broken connection
+// are no safer. So inside a guarded call the handler does not return: it
+// leaves Xlib and SDL there and then for CallXGuarded's caller, and nothing
+// calls them again. The loss is often seen on the descriptor first
+// (XConnectionLost), before SDL meets it.
 int OnIoError(Display*) {
   NoteLost();
+  if (guard_active) {
+    guard_active = false;
+    siglongjmp(guard_jump, 1);
+  }
   return 0;
 }
 
@@ -123,6 +136,15 @@ bool XConnectionLost() {
   return lost.load();
 }
 int XConnectionFd() { return connection_fd; }
+
+bool CallXGuarded(void (*call)(void* data), void* data) {
+  if (XConnectionLost()) return false;
+  if (sigsetjmp(guard_jump, 0) != 0) return false;  // the loss, met inside `call`
+  guard_active = true;
+  call(data);
+  guard_active = false;
+  return !lost.load();
+}
 
 unsigned long XClipboardOwner() {
   if (XConnectionLost() || !watched_display || !intern_atom || !get_selection_owner) return 0;

@@ -28,6 +28,14 @@ void NoteXEvent(const SDL_Event& event);
 // something; -1 when none is watched.
 int XConnectionFd();
 
+// Runs `call`, SDL calls that may reach Xlib (drawing, taking events), so
+// that a loss of the connection met inside it ends the call there: false,
+// and the run ends as a hang-up; false at once when the connection is lost
+// already. `call` must be plain C calls, holding nothing that needs a
+// destructor: it may be left in the middle. With no watched connection it
+// simply runs.
+bool CallXGuarded(void (*call)(void* data), void* data);
+
 // The window that owns the clipboard (CLIPBOARD), asked on the watched
 // connection itself, so that a change SDL has just asked for there counts;
 // 0 for none, or when no connection is watched or it is lost.

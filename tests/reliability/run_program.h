@@ -155,6 +155,12 @@ class PipedRun {
     return -1;
   }
 
+  // Writes more of the script, the pipe left open; false once the program
+  // reads no more (a test that writes after the end ignores SIGPIPE).
+  bool Send(const std::string& lines) {
+    return script_ >= 0 && ::write(script_, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+  }
+
   // Writes the rest of the script, closes the pipe and returns the status.
   int Finish(const std::string& script) {
     if (script_ < 0 || pid_ <= 0) return -1;

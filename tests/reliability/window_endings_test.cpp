@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -78,6 +79,39 @@ void ExpectLosingTheWindowEndsAsAHangUp(const std::function<void(Xvfb&)>& lose) 
 // that Xlib meets in the middle of one of its calls.
 TEST(WindowEndings, LosingTheXConnectionEndsThroughTheNormalEnd) {
   ExpectLosingTheWindowEndsAsAHangUp([](Xvfb& server) { server.Stop(SIGTERM); });
+}
+
+// The server lost in the middle of a window drag, while the program draws
+// frame after frame (the calculator's window follows the pointer, moved by
+// the script as fast as the pipe takes it): the run ends as after a
+// hang-up, through the normal end, however far into a frame the loss
+// comes; nothing more is asked of Xlib after it (under ThreadSanitizer, a
+// call on the broken connection reported Xlib's unlock of an unlocked mutex).
+TEST(WindowEndings, LosingTheXConnectionMidDragEndsThroughTheNormalEnd) {
+  ::signal(SIGPIPE, SIG_IGN);  // the script's pipe once the program has gone
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    Xvfb server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is missing or did not start";
+    x_display = server.display();
+    support::ScratchDir dir;
+    PipedRun run(dir.path(), BuiltProgram("tabulon"), UseXDisplay, {"--window", "--script", "-"});
+    ASSERT_TRUE(run.WaitForFile(dir.path() / "DISPLAY.SWP"));
+    ASSERT_TRUE(run.Send("move 20 1\npress left\n"));  // the title bar held
+    std::atomic<bool> dragging{true};
+    std::thread drag([&] {
+      for (int i = 0; dragging && run.Send("move " + std::to_string(20 + i % 40) + " " + std::to_string(1 + i % 12) + "\n");
+           ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150 + 60 * round));
+    server.Stop(SIGTERM);
+    const int status = run.Wait();
+    dragging = false;
+    drag.join();
+    EXPECT_EQ(status, 128 + SIGHUP);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "DISPLAY.SWP")));
+  }
 }
 
 // Another client's Xlib, loaded at run time so that the tests link no X

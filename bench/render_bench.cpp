@@ -2,8 +2,11 @@
 // of the same 720 x 400 x 4 bytes, one changed cell row, the per-poll
 // capture and comparison the window host makes, and a screenshot's PNG.
 // Last, when xvfb-run and the tabulon program are there, the CPU that the
-// idle calculator in its window uses over 5 s of wall time.
+// calculator in its window uses over 5 s of wall time, idle and while the
+// mouse moves over it at 100 moves a second (the X server's XTEST, through
+// Xlib loaded at run time).
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,18 +139,62 @@ double CpuNanoseconds(pid_t pid) {
 }
 
 // Starts `tabulon --window` under xvfb-run in `dir`; its process id is
-// written to dir/pid.
-pid_t StartIdleCalculator(const fs::path& dir, const fs::path& tabulon) {
+// written to dir/pid, its display and X authority to dir/display.
+pid_t StartCalculatorWindow(const fs::path& dir, const fs::path& tabulon) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(dir.c_str()) != 0) _exit(127);
-  const std::string command = "echo $$ > pid; exec " + tabulon.string() + " --window > /dev/null 2>&1";
+  const std::string command = "echo $$ > pid; echo \"$DISPLAY $XAUTHORITY\" > display; exec " + tabulon.string() +
+                              " --window > /dev/null 2>&1";
   execl("/usr/bin/xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp", "/bin/sh", "-c",
         command.c_str(), static_cast<char*>(nullptr));
   _exit(127);
 }
 
-void BM_WindowIdleCpu(benchmark::State& state) {
+// The pointer of an X server moved as a person moves it (XTEST).
+class FakeMotion {
+ public:
+  explicit FakeMotion(const fs::path& dir) {
+    std::string display, authority;
+    std::ifstream(dir / "display") >> display >> authority;
+    if (!authority.empty()) setenv("XAUTHORITY", authority.c_str(), 1);
+    x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    xtst_ = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11_ || !xtst_) return;
+    open_ = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
+    close_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
+    flush_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFlush"));
+    motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
+    if (open_ && close_ && flush_ && motion_) display_ = open_(display.c_str());
+  }
+  ~FakeMotion() { Close(); }
+  // Before the server goes: Xlib ends the process on a connection lost.
+  void Close() {
+    if (display_) close_(display_);
+    if (xtst_) dlclose(xtst_);
+    if (x11_) dlclose(x11_);
+    display_ = xtst_ = x11_ = nullptr;
+  }
+  bool ready() const { return display_ != nullptr; }
+  void MoveTo(int x, int y) {
+    motion_(display_, -1, x, y, 0);
+    flush_(display_);
+  }
+
+ private:
+  void* x11_ = nullptr;
+  void* xtst_ = nullptr;
+  void* display_ = nullptr;
+  void* (*open_)(const char*) = nullptr;
+  int (*close_)(void*) = nullptr;
+  int (*flush_)(void*) = nullptr;
+  int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+};
+
+// The calculator's CPU share over 5 s in its window, with `moves_per_second`
+// pointer moves along a line across it meanwhile, each to another cell (0:
+// idle).
+void MeasureWindowCpu(benchmark::State& state, int moves_per_second) {
   const fs::path tabulon = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tabulon";
   if (access("/usr/bin/xvfb-run", X_OK) != 0 || !fs::exists(tabulon)) {
     state.SkipWithError("needs /usr/bin/xvfb-run and the tabulon program beside bench/");
@@ -155,13 +202,19 @@ void BM_WindowIdleCpu(benchmark::State& state) {
   }
   char pattern[] = "/tmp/tabulon-idle-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
-  const pid_t runner = StartIdleCalculator(dir, tabulon);
+  const pid_t runner = StartCalculatorWindow(dir, tabulon);
   for (int i = 0; i < 200 && !fs::exists(dir / "DISPLAY.SWP"); ++i) std::this_thread::sleep_for(50ms);
   std::this_thread::sleep_for(1s);  // past start-up, into the main loop's wait
   pid_t calculator = 0;
   std::ifstream(dir / "pid") >> calculator;
-  if (calculator <= 0 || !fs::exists(dir / "DISPLAY.SWP")) {
-    state.SkipWithError("the calculator did not start in its window");
+  FakeMotion mouse(dir);
+  const char* failure = calculator <= 0 || !fs::exists(dir / "DISPLAY.SWP") ? "the calculator did not start in its window"
+                        : moves_per_second > 0 && !mouse.ready()           ? "no XTEST on the X server (libXtst)"
+                                                                           : nullptr;
+  if (failure) {
+    state.SkipWithError(failure);
+    mouse.Close();
+    if (calculator > 0) kill(calculator, SIGTERM);
     kill(runner, SIGTERM);
     waitpid(runner, nullptr, 0);
     fs::remove_all(dir);
@@ -171,16 +224,27 @@ void BM_WindowIdleCpu(benchmark::State& state) {
   for (auto _ : state) {
     const double before = CpuNanoseconds(calculator);
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(5s);
+    const int ticks = moves_per_second > 0 ? 5 * moves_per_second : 1;
+    for (int i = 0; i < ticks; ++i) {
+      // The window is centred on the 1024 x 768 screen; 9 pixels a cell.
+      if (moves_per_second > 0) mouse.MoveTo(200 + 9 * (i % 40), 384);
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(5000 * (i + 1) / ticks));
+    }
     const double wall = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     percent = (CpuNanoseconds(calculator) - before) * 100 / wall;
   }
+  mouse.Close();
   kill(calculator, SIGTERM);
   waitpid(runner, nullptr, 0);
   fs::remove_all(dir);
   state.counters["cpu_percent"] = percent;
 }
+
+void BM_WindowIdleCpu(benchmark::State& state) { MeasureWindowCpu(state, 0); }
 BENCHMARK(BM_WindowIdleCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_WindowHoverCpu(benchmark::State& state) { MeasureWindowCpu(state, 100); }
+BENCHMARK(BM_WindowHoverCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -122,9 +122,10 @@ void ComposeCapture(TerminalBridge& bridge) {
   }
   const auto& glyphs = narrow ? bridge.glyphs.narrow : bridge.glyphs.of;
   if (same_look) {
-    ComposeScreenChanges(bridge.screen, bridge.captured, glyphs, bridge.colors, bridge.image);
+    bridge.changed_rows |= ComposeScreenChanges(bridge.screen, bridge.captured, glyphs, bridge.colors, bridge.image);
   } else {
     ComposeScreen(bridge.captured, glyphs, bridge.colors, bridge.image);
+    bridge.changed_rows = kEveryRow;
   }
   bridge.screen = bridge.captured;
   bridge.composed = true;
@@ -150,7 +151,8 @@ void BuildFrame(TerminalBridge& bridge, std::string& out) {
   if (StartViewAtResult(bridge, moved) && !moved)
     moved = FollowPointer(bridge.view, bridge.screen.pointer_column, bridge.screen.pointer_row);
   if (moved) MoveScreen(bridge.renderer, bridge.view.x.origin, bridge.view.y.origin);
-  RenderFrame(bridge.renderer, bridge.image, cursor, out);
+  RenderFrame(bridge.renderer, bridge.image, cursor, out, bridge.changed_rows);
+  bridge.changed_rows = 0;
 }
 
 void PostTerminalEvents(TerminalBridge& bridge, const std::vector<TerminalEvent>& events) {

@@ -27,6 +27,7 @@ struct TerminalBridge {
   GlyphTable glyphs;
   AttributeColors colors{};         // the terminal colours of `screen`'s palette
   ScreenImage image;                // `screen` as terminal cells, once composed
+  std::uint32_t changed_rows = 0;   // rows of `image` composed since the last frame was rendered
   bool composed = false;
   bool composed_narrow = false;     // `image` has the narrowed glyphs (TerminalCharset::kAscii)
   ColorMode composed_mode = ColorMode::kTrueColor;

@@ -146,10 +146,11 @@ using SendMask = bool[kScreenRows][kScreenColumns];
 
 // The visible cells this frame sends: the changed ones and, around a change
 // that involves a character that may overhang, their neighbours.
-void MarkCellsToSend(const RendererState& s, const ScreenImage& wanted, SendMask& send) {
+void MarkCellsToSend(const RendererState& s, const ScreenImage& wanted, std::uint32_t rows, SendMask& send) {
   const int first = FirstShown(s.origin_x), end = EndShown(s.origin_x, s.columns, kScreenColumns);
   const int top = FirstShown(s.origin_y), bottom = EndShown(s.origin_y, s.rows, kScreenRows);
   for (int r = top; r < bottom; ++r) {
+    if (s.shown_valid && !(rows & (1u << r))) continue;
     for (int c = first; c < end; ++c) {
       const TerminalCell& was = s.shown.cells[r][c];
       if (s.shown_valid && wanted.cells[r][c] == was) continue;
@@ -196,12 +197,12 @@ bool CursorSettled(const RendererState& s, const CursorRequest& cursor) {
          s.cursor_y == s.origin_y + cursor.row - 1;
 }
 
-bool ScreenSettled(const RendererState& s, const ScreenImage& wanted) {
+bool ScreenSettled(const RendererState& s, const ScreenImage& wanted, std::uint32_t rows) {
   if (!s.shown_valid) return false;
   const int first = FirstShown(s.origin_x), end = EndShown(s.origin_x, s.columns, kScreenColumns);
   const int top = FirstShown(s.origin_y), bottom = EndShown(s.origin_y, s.rows, kScreenRows);
   for (int r = top; r < bottom; ++r)
-    if (!std::equal(wanted.cells[r] + first, wanted.cells[r] + end, s.shown.cells[r] + first)) return false;
+    if ((rows & (1u << r)) && !std::equal(wanted.cells[r] + first, wanted.cells[r] + end, s.shown.cells[r] + first)) return false;
   return true;
 }
 
@@ -225,8 +226,8 @@ void AppendGlyph(char32_t glyph, std::string& out) {
 }
 
 void RenderFrame(RendererState& s, const ScreenImage& wanted, const CursorRequest& cursor,
-                 std::string& out) {
-  const bool screen_settled = ScreenSettled(s, wanted);
+                 std::string& out, std::uint32_t rows) {
+  const bool screen_settled = ScreenSettled(s, wanted, rows);
   if (screen_settled && CursorSettled(s, cursor)) return;
   if (s.cursor_on) {
     AppendDecMode(out, DecMode::kCursorVisible, false);
@@ -239,7 +240,7 @@ void RenderFrame(RendererState& s, const ScreenImage& wanted, const CursorReques
   }
   if (!screen_settled) {
     SendMask send = {};
-    MarkCellsToSend(s, wanted, send);
+    MarkCellsToSend(s, wanted, rows, send);
     const int top = FirstShown(s.origin_y), bottom = EndShown(s.origin_y, s.rows, kScreenRows);
     for (int r = top; r < bottom; ++r) RenderRow(s, wanted, r, send[r], out);
   }

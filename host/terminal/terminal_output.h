@@ -66,10 +66,15 @@ struct RendererState {
   bool cursor_shape_set = false;  // the underline shape was requested (teardown resets it)
 };
 
+// Every row of the screen, as a mask of rows (bit r: row r, 0-based).
+inline constexpr std::uint32_t kEveryRow = (1u << kScreenRows) - 1;
+
 // Appends the bytes that bring the terminal from `state` to `wanted` with
-// the cursor as requested; nothing when nothing changed.
+// the cursor as requested; nothing when nothing changed. `rows` holds every
+// row of `wanted` that may differ from what the last frame sent (the others
+// are not compared); a repaint looks at every row.
 void RenderFrame(RendererState& state, const ScreenImage& wanted, const CursorRequest& cursor,
-                 std::string& out);
+                 std::string& out, std::uint32_t rows = kEveryRow);
 
 // A terminal of columns x rows: the screen centred in it (at the top-left
 // on an axis where the terminal is smaller). The next frame clears the

@@ -18,8 +18,8 @@ void ComposeScreen(const ScreenState& screen, const char32_t (&glyphs)[256], con
 // Pre: `image` is `before` composed with the same glyphs and colours, and
 // `screen` has the same font, palette and blink switch (SameLook). Composes
 // only the cells whose character or attribute changed, and the pointer's
-// cell in both captures.
-void ComposeScreenChanges(const ScreenState& before, const ScreenState& screen, const char32_t (&glyphs)[256],
+// cell in both captures; returns the rows composed (bit r: row r).
+std::uint32_t ComposeScreenChanges(const ScreenState& before, const ScreenState& screen, const char32_t (&glyphs)[256],
                           const AttributeColors& colors, ScreenImage& image);
 
 }  // namespace tabulon::host

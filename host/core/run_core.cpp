@@ -220,15 +220,20 @@ int NearestDeadline() {
 }
 
 // Presents, takes what has arrived, and with `may_block` and nothing posted
-// waits once for more.
+// waits once for more. About to wait, the sources are first taken without
+// a poll (what a library has read already, such as the window's events,
+// must not wait behind it); the one poll then returns at once for a
+// descriptor that is ready.
 void Step(bool may_block) {
   if (run.adapter->display.present) run.adapter->display.present();
-  Await(0);
-  if (TakeSources() || HostEndRequested()) return;
   if (!may_block) {
+    Await(0);
+    if (TakeSources() || HostEndRequested()) return;
     if (run.adapter->block) run.adapter->block(0);
     return;
   }
+  for (int i = 0; i < run.source_count; ++i) run.ready[i] = false;
+  if (TakeSources() || HostEndRequested()) return;
   const int timeout = NearestDeadline();
   if (timeout == 0) return;  // a source goes on at the program's pace
   Await(timeout);

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/reliability/xvfb.h"
+#include "tests/support/xvfb.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -256,7 +256,7 @@ TEST_F(GalleryTest, ItsWindowIsTitledWithTheGallerysName) {
   int status = 1;
   // xvfb-run's own failures: 1 (no server could start), 5 (no clean-up).
   for (int attempt = 0; attempt < 3 && (status == 1 || status == 5); ++attempt) {
-    const int raw = tabulon::reliability::WaitForGroup(tabulon::reliability::StartWatchedGroup(command));
+    const int raw = tabulon::support::WaitForGroup(tabulon::support::StartWatchedGroup(command));
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   EXPECT_EQ(status, 128 + SIGTERM) << std::ifstream(dir_ / "stderr.txt").rdbuf();

@@ -42,7 +42,7 @@
 #include "platform/mouse.h"
 #include "platform/registers.h"
 #include "tests/host/png_file.h"
-#include "tests/reliability/xvfb.h"
+#include "tests/support/xvfb.h"
 #include "tests/support/scratch_dir.h"
 
 // Last: Xlib's macros (Status, None, ...) must not reach the other headers.
@@ -280,7 +280,7 @@ class WindowHostUnderXvfb : public ::testing::Test {
   static pid_t Watched(pid_t pid) {
     if (pid > 0) {
       setpgid(pid, pid);
-      reliability::GroupWatchdog::Watch(pid);
+      support::GroupWatchdog::Watch(pid);
     }
     return pid;
   }
@@ -288,8 +288,8 @@ class WindowHostUnderXvfb : public ::testing::Test {
   static int Wait(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
-    reliability::EndGroup(pid);
-    reliability::GroupWatchdog::Forget(pid);
+    support::EndGroup(pid);
+    support::GroupWatchdog::Forget(pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
   }
 

@@ -23,10 +23,13 @@
 #include "tests/reliability/pty_run.h"
 #include "tests/reliability/run_program.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/reliability/xvfb.h"
+#include "tests/support/xvfb.h"
 
 namespace tabulon::reliability {
 namespace {
+
+using support::UseDisplay;
+using support::Xvfb;
 
 struct Operation {
   const char* name;

@@ -17,9 +17,9 @@
 #include <thread>
 
 #include "tests/support/scratch_dir.h"
-#include "tests/reliability/xvfb.h"
+#include "tests/support/xvfb.h"
 
-namespace tabulon::reliability {
+namespace tabulon::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -83,4 +83,4 @@ TEST(ServerHarnessChild, DISABLED_StartsAServerAndIsKilled) {
 }
 
 }  // namespace
-}  // namespace tabulon::reliability
+}  // namespace tabulon::support

@@ -20,13 +20,16 @@
 #include "tests/reliability/expect_failed_run.h"
 #include "tests/reliability/run_program.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/reliability/xvfb.h"
+#include "tests/support/xvfb.h"
 
 // Last: Xlib's macros (Status, None, ...) must not reach the other headers.
 #include <X11/Xlib.h>
 
 namespace tabulon::reliability {
 namespace {
+
+using support::UseDisplay;
+using support::Xvfb;
 
 namespace fs = std::filesystem;
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-namespace tabulon::reliability {
+namespace tabulon::support {
 
 // A test that starts a server (an Xvfb, an xvfb-run with the program under
 // it) puts it in a process group of its own and has the watchdog watch that
@@ -228,4 +228,4 @@ inline void UseDisplay(const std::string& display) {
   ::setenv("ASAN_OPTIONS", options.c_str(), 1);
 }
 
-}  // namespace tabulon::reliability
+}  // namespace tabulon::support

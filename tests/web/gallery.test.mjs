@@ -46,6 +46,20 @@ describe('the gallery page', () => {
     await page.close();
   });
 
+  test('an input line takes a paste (Ctrl+V)', async () => {
+    const context = await browser.newContext();
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await context.newPage();
+    await page.goto(fileUrl('tabulon-gallery.html'));
+    await waitForScreen(page, 'Code page 437');
+    await click(page, 12, 17);  // the input line "City"
+    await page.evaluate(() => navigator.clipboard.writeText('Rome'));
+    await page.keyboard.press('Control+V');
+    await page.keyboard.press('Enter');
+    assert.match(row(await waitForScreen(page, 'Rome'), 17), /City\s+Rome/);
+    await context.close();
+  });
+
   test('the canvas equals the native screenshot of the same session', async () => {
     const session = [[13, 5], [5, 9], [60, 10], [78, 23]];
     const native = nativeScreenshot('tabulon-gallery', session.map(([column, line]) => `click ${column} ${line}`));

@@ -47,7 +47,7 @@ TEST(ParseCommandLine, ReadsHostOptionsInAnyOrder) {
   LaunchPlan plan;
   std::string error;
   ASSERT_EQ(Parse({"--heap", "4096", "--no-mouse", "--script=run.txt", "--hold", "70", "--window", "--scale", "3",
-                   "--colors", "256"},
+                   "--colors", "256", "--charset", "ascii"},
                   plan, error),
             CommandLineAction::kRun)
       << error;
@@ -58,6 +58,7 @@ TEST(ParseCommandLine, ReadsHostOptionsInAnyOrder) {
   EXPECT_TRUE(plan.options.window);
   EXPECT_EQ(plan.options.scale, 3);
   EXPECT_EQ(plan.options.colors, "256");
+  EXPECT_EQ(plan.options.charset, "ascii");
   EXPECT_FALSE(plan.has_script_text);
 
   LaunchPlan defaults;
@@ -107,6 +108,7 @@ TEST(ParseCommandLine, RefusesBadArgumentsClearly) {
       {{"--hold", "27"}, "--hold needs a whole number from 28 to 1000000"},
       {{"--scale", "17"}, "--scale needs a whole number from 1 to 16"},
       {{"--colors", "16"}, "--colors takes truecolor or 256, not '16'"},
+      {{"--charset", "latin1"}, "--charset takes utf-8 or ascii, not 'latin1'"},
       {{"--no-mouse=yes"}, "--no-mouse takes no value"},
       {{"--keys"}, "--keys needs a value (SEQ)"},
       {{"--keys", "bad"}, "unknown key token 'bad'"},
@@ -148,7 +150,7 @@ TEST(UsageText, ListsTheProgramsOptionsAndTheHostOptions) {
                            "  --heap BYTES      the program's heap limit (default 655360)\n",
                            "  --no-mouse        ",
                            "  --hold N          driver polls each event is held for, 28 or more (default 64)\n",
-                           "  --window          ", "  --scale N         ", "  --colors MODE     ",
+                           "  --window          ", "  --scale N         ", "  --colors MODE     ", "  --charset SET     ",
                            "  --help            ", "  --version         "}) {
     EXPECT_NE(usage.find(line), std::string::npos) << line << " in:\n" << usage;
   }

@@ -4,9 +4,16 @@
 //     its own script minified by the closure compiler CLOSURE when given
 //   node page_files.mjs app OUTDIR ICONDIR
 //     each page's web app manifest and the icons it names
+//   node page_files.mjs link LINKER ARGUMENTS... (the pages' linker launcher)
+//     runs the link, then packs the WebAssembly module of the page it wrote
+//     (-o PAGE.html): deflated, then base64, in place of the shell's
+//     @PAGE_MODULE@ (the page unpacks it with the browser's
+//     DecompressionStream); the glue's own base64 copy is emptied. Base64 of
+//     the raw module cost a fifth of the gzipped page.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { constants, deflateRawSync } from 'node:zlib';
 
 // The pages, as the programs name and describe themselves.
 const kApps = [
@@ -51,6 +58,25 @@ if (mode === 'shell') {
     };
     writeFileSync(join(out, `${app.page}.webmanifest`), JSON.stringify(manifest, null, 2) + '\n');
   }
+} else if (mode === 'link') {
+  const [linker, ...linkArguments] = rest;
+  execFileSync(linker, linkArguments, { stdio: 'inherit' });
+  const page = linkArguments[linkArguments.indexOf('-o') + 1];
+  if (!page || !page.endsWith('.html')) throw new Error(`the link names no page: ${linkArguments.join(' ')}`);
+  let text = readFileSync(page, 'utf8');
+  const kDataUrl = /(["'])data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)\1/g;
+  const found = [...text.matchAll(kDataUrl)];
+  const kHolder = /(["'])@PAGE_MODULE@\1/g;  // the closure compiler may change the quotes
+  const holders = [...text.matchAll(kHolder)].length;
+  if (found.length !== 1 || holders !== 1) {
+    throw new Error(`${page}: ${found.length} embedded modules and ${holders} places for one: cannot pack it`);
+  }
+  const module = Buffer.from(found[0][2], 'base64');
+  const packed = deflateRawSync(module, { level: 9, memLevel: 9, strategy: constants.Z_DEFAULT_STRATEGY });
+  // Functions as replacements: a module's base64 may hold `$&` and the like.
+  text = text.replace(kDataUrl, (_, quote) => `${quote}data:application/octet-stream;base64,${quote}`);
+  text = text.replace(kHolder, (_, quote) => `${quote}${packed.toString('base64')}${quote}`);
+  writeFileSync(page, text);
 } else {
-  throw new Error('usage: page_files.mjs shell PAGE.html ICON.png OUT.html | app OUTDIR ICONDIR');
+  throw new Error('usage: page_files.mjs shell PAGE.html ICON.png OUT.html | app OUTDIR ICONDIR | link LINKER ARGUMENTS...');
 }

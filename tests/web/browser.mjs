@@ -11,7 +11,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { inflateSync } from 'node:zlib';
+import { inflateRawSync, inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 export const kWidth = 720;
@@ -83,13 +83,15 @@ export async function serveWebBuild() {
   };
 }
 
-// The WebAssembly module inside a page of the web build (the base64 data
-// URL the single file carries).
+// The WebAssembly module inside a page of the web build (packed when the
+// page was linked: deflated, then base64, unpacked by the page with atob).
 export function pageModule(file) {
   const html = readFileSync(join(webBuild, file), 'latin1');
-  const encoded = /base64,(AGFzbQ[A-Za-z0-9+/=]*)/.exec(html);
+  const encoded = /atob\((["'])([A-Za-z0-9+/=]{1000,})\1\)/.exec(html);
   if (!encoded) throw new Error(`${file} carries no WebAssembly module`);
-  return Buffer.from(encoded[1], 'base64');
+  const module = inflateRawSync(Buffer.from(encoded[2], 'base64'));
+  if (module.subarray(0, 4).toString('latin1') !== '\0asm') throw new Error(`${file}: the packed module is not WebAssembly`);
+  return module;
 }
 
 export function fileUrl(file) {

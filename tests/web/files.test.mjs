@@ -9,7 +9,7 @@ import { pageModule, webBuild } from './browser.mjs';
 
 // The calculator and everything the page adds for phones, keyboards and
 // screen readers (its key help, named keys, views and touch).
-const kMostGzipped = 104000;
+const kMostGzipped = 100000;
 const kMostMemory = 8 * 1024 * 1024;
 const kPage = 65536;
 

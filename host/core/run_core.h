@@ -33,8 +33,10 @@
 // with nothing queued, the run core:
 //   1. works typed keys (a key map's clicks, one whenever the queue runs dry);
 //   2. presents (the display's `present`);
-//   3. takes from every source (its `take`), after a poll of their
-//      descriptors that does not wait;
+//   3. takes from every source (its `take`): while the program may not
+//      block, after a poll of their descriptors that does not wait; about
+//      to wait, without one (what a library has read already, such as the
+//      window's events, must not wait behind the poll);
 //   4. when nothing was posted and the program may block, waits once: one
 //      poll of every source's descriptor and the wake pipe, until the
 //      nearest deadline (the display's next change by itself, each source's
@@ -42,10 +44,11 @@
 //      instead. Then it takes from every source again and lets the program
 //      run: the next poll presents what the wait changed.
 // The program may block only once it has settled: it has polled
-// kSettlePolls times without anything new (a whole pass of its main loop
-// has drawn what the last event changed, the start included); while it
-// settles the run core presents and takes only every kSettleCheckPolls-th
-// poll, since a poll of the program costs far less than a frame.
+// kSettlePolls times without anything new after the last event's hold
+// (passes of its main loop have drawn what the event changed, the start
+// included); while it settles the run core presents and takes only every
+// kSettleCheckPolls-th poll, since a poll of the program costs far less
+// than a frame.
 //
 // Writing an adapter:
 //   - `display` (both may be nullptr: no display): `present` shows what

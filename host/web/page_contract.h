@@ -28,7 +28,7 @@ enum InputKind : std::int32_t {
   kMove = 1,     // the pointer over a cell
   kButtons = 2,  // the buttons now held
   kKey = 3,      // a key struck
-  kText = 4,     // one character of a pasted text
+  kPaste = 4,    // a pasted text, whole: `column` its UTF-8 bytes, then taken by tabulon_page_take_text
   kNamed = 5,    // one of the key map's on-screen keys struck (a named button)
 };
 // kKey's modifiers.
@@ -39,11 +39,11 @@ inline constexpr std::int32_t kShift = 2;
 // program's memory (32-bit little-endian fields).
 struct Input {
   std::int32_t kind;       // InputKind
-  std::int32_t column;     // kMove: the cell, 1-based; kNamed: the key's index, from 0
+  std::int32_t column;     // kMove: the cell, 1-based; kNamed: the key's index, from 0; kPaste: bytes
   std::int32_t row;
   std::int32_t buttons;    // kButtons: MouseButton bits held (the DOM's `buttons`, the same bits)
   std::int32_t modifiers;  // kKey: kCtrl, kShift
-  char key[32];            // kKey: the DOM's key value; kText: one character; UTF-8, 0-terminated
+  char key[32];            // kKey: the DOM's key value, UTF-8, 0-terminated
 };
 // Where page_library.js writes each field, in bytes from the record's start.
 inline constexpr std::size_t kKindAt = 0, kColumnAt = 4, kRowAt = 8, kButtonsAt = 12, kModifiersAt = 16,

@@ -19,6 +19,7 @@
 // When the run has ended the page shows its exit status.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -34,6 +35,7 @@
 #include "host/core/pc_keys.h"
 #include "host/core/screen_glyphs.h"
 #include "host/core/run_core.h"
+#include "host/core/typed_keys.h"
 #include "host/vga/vga_render.h"
 #include "platform/input.h"
 
@@ -50,6 +52,7 @@ void tabulon_page_keys(const char* taken, const char* named);
 void tabulon_page_wait(int timeout_ms);  // suspends the program (Asyncify)
 void tabulon_page_pause();               // suspends it while the browser runs its pending work
 int tabulon_page_take(PageInput* input);
+void tabulon_page_take_text(char* text, int size);  // the paste just taken, UTF-8 and a 0
 void tabulon_page_end(int status);
 void tabulon_page_ignore(const char* name);
 }
@@ -166,10 +169,17 @@ bool TakePageInput() {
         DeliverHostNamedKey(input.column);
         posted = true;
         break;
-      case page::kText:
-        DeliverHostCharacter(SingleCodePoint(std::string_view(input.key, strnlen(input.key, sizeof input.key))));
-        posted = true;
+      case page::kPaste: {
+        // Held whole by the run core and typed as the program takes keys.
+        // One too large to be meant as keys is refused whole: only a byte
+        // more than the most a paste may have is copied to tell it so.
+        const std::size_t length = static_cast<std::size_t>(input.column > 0 ? input.column : 0);
+        std::string text(std::min(length, kMaxPasteBytes + 1) + 1, '\0');
+        tabulon_page_take_text(text.data(), static_cast<int>(text.size()));
+        text.resize(strnlen(text.data(), text.size()));
+        posted = DeliverHostPaste(text) || posted;
         break;
+      }
       default: break;
     }
   }

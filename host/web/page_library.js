@@ -48,7 +48,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // Writes the oldest queued input into the PageInput record at `record`;
-  // 0 when the queue is empty.
+  // 0 when the queue is empty. A paste's text stays for
+  // tabulon_page_take_text, its length in the record.
   tabulon_page_take: function(record) {
     var input = Module['page']['take']();
     if (!input) return 0;
@@ -58,7 +59,17 @@ mergeInto(LibraryManager.library, {
     HEAP32[(record + 12) >> 2] = input['buttons'] || 0;
     HEAP32[(record + 16) >> 2] = (input['ctrl'] ? 1 : 0) | (input['shift'] ? 2 : 0);
     stringToUTF8(input['key'] || '', record + 20, 32);
+    if (input['text'] !== undefined) {
+      Module['page']['pasted'] = input['text'];
+      HEAP32[(record + 4) >> 2] = lengthBytesUTF8(input['text']);
+    }
     return 1;
+  },
+
+  // The text of the paste taken last, into `size` bytes at `text`.
+  tabulon_page_take_text: function(text, size) {
+    stringToUTF8(Module['page']['pasted'] || '', text, size);
+    Module['page']['pasted'] = '';
   },
 
   tabulon_page_end: function(status) {

@@ -37,7 +37,7 @@ TEST(PageContract, ThePageSaysTheSizesAndKindsTheHostDoes) {
     long value;
   } constants[] = {
       {"kWidth", kWidth}, {"kHeight", kHeight}, {"kColumns", kColumns}, {"kRows", kRows},
-      {"kMove", kMove},   {"kButtons", kButtons}, {"kKey", kKey},       {"kText", kText},
+      {"kMove", kMove},   {"kButtons", kButtons}, {"kKey", kKey},       {"kPaste", kPaste},
       {"kNamed", kNamed},
   };
   for (const auto& c : constants) EXPECT_EQ(NumberOf(page, c.name), c.value) << c.name;

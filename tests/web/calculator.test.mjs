@@ -89,15 +89,28 @@ describe('the calculator page', () => {
 
   test('a long paste is typed while the page stays live, every key of it', async () => {
     const { context, page } = await openWithClipboard();
-    await page.evaluate(() => navigator.clipboard.writeText('1+'.repeat(400) + '='));
+    // More keys than the 4096 the run core keeps waiting.
+    await page.evaluate(() => navigator.clipboard.writeText('1+'.repeat(2100) + '='));
     await page.keyboard.press('Control+V');
     // The page answers while the keys are worked: a running total shows.
     const sums = new Set();
-    const deadline = Date.now() + kTimeout;
-    while (!sums.has('400.') && Date.now() < deadline) sums.add(display(await screenText(page)));
-    assert.ok(sums.has('400.'), [...sums].join(' '));
-    assert.ok([...sums].some((sum) => /^([1-9]|[1-9]\d|[1-3]\d\d)\.$/.test(sum)), [...sums].join(' '));
+    const deadline = Date.now() + 2 * kTimeout;
+    while (!sums.has('2100.') && Date.now() < deadline) sums.add(display(await screenText(page)));
+    assert.ok(sums.has('2100.'), [...sums].join(' '));
+    assert.ok([...sums].some((sum) => /^[1-9]\d{0,3}\.$/.test(sum) && sum !== '2100.'), [...sums].join(' '));
     await context.close();
+  });
+
+  test('a paste too large to be meant as keys types nothing, and the page goes on', async () => {
+    const page = await openPage(browser, fileUrl('tabulon.html'));
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', '1+'.repeat(600000));
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    for (const [column, line] of calculatorClicks('7')) await click(page, column, line);
+    assert.equal(display(await waitForScreen(page, (text) => display(text) !== '0.')), '7.');
+    await page.close();
   });
 
   test('the screen is shown at the largest whole scale that fits, and crisp', async () => {

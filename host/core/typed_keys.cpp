@@ -8,17 +8,26 @@
 namespace tabulon::host {
 namespace {
 
+std::size_t Count(const TypedKeys& keys) { return keys.waiting.size() - keys.first; }
+
 TypedKeys::Entry& Front(TypedKeys& keys) { return keys.waiting[keys.first]; }
 
+// The worked entries go once none waits, or once they are most of the table.
 void PopFront(TypedKeys& keys) {
-  keys.first = (keys.first + 1) % kMaxWaitingKeys;
-  --keys.count;
+  ++keys.first;
+  if (keys.first == keys.waiting.size()) {
+    keys.waiting.clear();
+    keys.first = 0;
+  }
 }
 
 bool PushBack(TypedKeys& keys, const TypedKeys::Entry& entry) {
-  if (keys.count == kMaxWaitingKeys) return false;
-  keys.waiting[(keys.first + keys.count) % kMaxWaitingKeys] = entry;
-  ++keys.count;
+  if (Count(keys) == kMaxWaitingKeys) return false;
+  if (keys.first >= 4096 && keys.first * 2 >= keys.waiting.size()) {
+    keys.waiting.erase(keys.waiting.begin(), keys.waiting.begin() + static_cast<std::ptrdiff_t>(keys.first));
+    keys.first = 0;
+  }
+  keys.waiting.push_back(entry);
   return true;
 }
 
@@ -55,7 +64,7 @@ bool NextPastedKey(TypedKeys& keys, PcKey& key) {
 // false when none is left.
 bool NextKey(TypedKeys& keys, PcKey& key, int& named) {
   named = -1;
-  while (keys.count > 0) {
+  while (Count(keys) > 0) {
     const TypedKeys::Entry entry = Front(keys);
     if (entry.paste_bytes > 0) {
       if (NextPastedKey(keys, key)) return true;
@@ -77,7 +86,9 @@ void TypeNamedKey(TypedKeys& keys, int index) {
   if (index >= 0 && index <= INT16_MAX) PushBack(keys, {0, 0, static_cast<std::int16_t>(index), 0});
 }
 
-bool KeysWaiting(const TypedKeys& keys) { return keys.count > 0 || keys.away; }
+std::size_t WaitingKeys(const TypedKeys& keys) { return Count(keys); }
+
+bool KeysWaiting(const TypedKeys& keys) { return Count(keys) > 0 || keys.away; }
 
 PasteOutcome TypePaste(TypedKeys& keys, std::string_view utf8) {
   if (utf8.size() > kMaxPasteBytes) return PasteOutcome::kTooLarge;

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tabulon::host {
 
@@ -55,8 +56,9 @@ struct KeyMap {
 };
 
 // Struck keys and pastes waiting, at most this many; a struck key beyond
-// them is dropped (a person does not type this far ahead).
-inline constexpr std::size_t kMaxWaitingKeys = 4096;
+// them is dropped. Far more than a person types ahead: a terminal that does
+// not bracket a paste sends it as keys struck, and those are typed whole too.
+inline constexpr std::size_t kMaxWaitingKeys = std::size_t{1} << 20;
 // A paste of more bytes (UTF-8) is refused whole.
 inline constexpr std::size_t kMaxPasteBytes = std::size_t{1} << 20;
 // Pasted text not typed yet, at most; a paste beyond it is refused too.
@@ -70,10 +72,11 @@ struct TypedKeys {
     std::int16_t named = -1;
     std::uint32_t paste_bytes = 0;
   };
-  // A ring of count entries from `first`: a fixed table, so that a static
-  // TypedKeys allocates nothing before main.
-  Entry waiting[kMaxWaitingKeys];
-  std::size_t first = 0, count = 0;
+  // The waiting entries from `first` on (the ones before it worked). A
+  // vector, which allocates nothing until the first key (a static TypedKeys
+  // needs no memory before main).
+  std::vector<Entry> waiting;
+  std::size_t first = 0;
   std::string pasted;  // the held pastes' text, typed from pasted_at on
   std::size_t pasted_at = 0;
   bool away = false;  // the pointer stands on a key; home is where it goes back
@@ -84,6 +87,8 @@ void TypeKey(TypedKeys& keys, std::uint8_t scan, std::uint8_t ch);
 // The on-screen key of index `index`, worked as a typed key is.
 void TypeNamedKey(TypedKeys& keys, int index);
 bool KeysWaiting(const TypedKeys& keys);
+// Struck keys and pastes waiting (a paste counts once).
+std::size_t WaitingKeys(const TypedKeys& keys);
 
 enum class PasteOutcome : std::uint8_t {
   kHeld,        // it will be typed after what waits before it

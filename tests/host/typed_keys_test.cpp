@@ -125,7 +125,7 @@ TEST_F(TypedKeysTest, NamedKeysAreWorkedInLineWithTypedKeys) {
 
 TEST_F(TypedKeysTest, StruckKeysBeyondTheLimitAreDropped) {
   for (std::size_t i = 0; i < kMaxWaitingKeys + 10; ++i) TypeKey(keys, 2, '1');
-  EXPECT_EQ(keys.count, kMaxWaitingKeys);
+  EXPECT_EQ(WaitingKeys(keys), kMaxWaitingKeys);
 }
 
 // A map that takes every key and notes the characters in the order asked.
@@ -142,6 +142,20 @@ std::string WorkAll(TypedKeys& keys) {
   located.clear();
   while (WorkTypedKeys(keys, &kNotingMap)) Drain();
   return located;
+}
+
+// Keys struck far faster than they are worked (a paste a terminal does not
+// bracket) are typed whole and in order, however many come meanwhile.
+TEST_F(TypedKeysTest, StruckKeysArrivingWhileKeysAreWorkedAreTypedWhole) {
+  std::string struck;
+  for (int i = 0; i < 5001; ++i) struck += i % 2 ? '+' : '1';
+  located.clear();
+  for (std::size_t i = 0; i < struck.size(); ++i) {
+    TypeKey(keys, 0, static_cast<std::uint8_t>(struck[i]));
+    if (i % 4096 == 4095 && WorkTypedKeys(keys, &kNotingMap)) Drain();  // one worked for each read
+  }
+  const std::string typed = located;
+  EXPECT_EQ(typed + WorkAll(keys), struck);
 }
 
 // A paste longer than the waiting keys is typed whole, in its place among

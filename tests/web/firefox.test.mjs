@@ -1,14 +1,14 @@
 // The calculator's page in Debian's firefox-esr too, driven through
 // puppeteer-core over WebDriver BiDi: clicks and typed keys compute, the
 // canvas equals the native screenshot, the screen is crisp at device pixel
-// ratios that are no whole number, and "Shut Program" ends with exit status
-// 0.
+// ratios that are no whole number, "Shut Program" ends with exit status 0,
+// and the page starts with no console error from disk and over HTTP.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import {
   calculatorClicks, comparePixels, display, fileUrl, firefoxPath, fittingScale, kTimeout, nativeScreenshot, readCanvas,
-  row, shownScreen,
+  row, serveWebBuild, shownScreen,
 } from './browser.mjs';
 
 const firefox = firefoxPath();
@@ -43,6 +43,25 @@ describe('the calculator page in firefox', { skip: firefox ? false : 'no firefox
     browser = await puppeteer.launch({ browser: 'firefox', executablePath: firefox, headless: true });
   });
   after(async () => { await browser?.close(); });
+
+  test('from disk and over HTTP it starts with no error in the console', async () => {
+    const server = await serveWebBuild();
+    try {
+      for (const url of [fileUrl('tabulon.html'), server.url('tabulon.html?utm_source=newsletter')]) {
+        const page = await browser.newPage();
+        const errors = [];
+        page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+        page.on('pageerror', (error) => errors.push(error.message));
+        await page.goto(url);
+        await waitIdle(page);
+        assert.equal(display(await screenText(page)), '0.', url);
+        assert.deepEqual(errors, [], url);
+        await page.close();
+      }
+    } finally {
+      await server.close();
+    }
+  });
 
   test('clicks compute 12.5 x 4 = 50. and the canvas equals the native screenshot', async () => {
     const session = calculatorClicks('12.5x4=');

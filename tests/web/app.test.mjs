@@ -4,12 +4,14 @@
 // alone. Its address's parameters that are none of the program's options
 // are ignored, the README's example runs, and a run that ends tells why.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
-  calculatorClicks, click, display, fileUrl, kTimeout, launchBrowser, openPage, serveWebBuild, waitForScreen,
+  calculatorClicks, click, display, fileUrl, kTimeout, launchBrowser, launchProfile, openPage, serveWebBuild,
+  waitForScreen,
   webBuild,
 } from './browser.mjs';
 
@@ -67,6 +69,24 @@ describe('the page as a web app', () => {
     } finally {
       await context.close();
       await server.close();
+    }
+  });
+
+  test('over HTTP chromium finds it installable', async () => {
+    const server = await serveWebBuild();
+    const directory = mkdtempSync(join(tmpdir(), 'tabulon-profile-'));
+    const context = await launchProfile(directory);
+    try {
+      const page = await context.newPage();
+      await page.goto(server.url('tabulon.html'));
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const cdp = await context.newCDPSession(page);
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+    } finally {
+      await context.close();
+      await server.close();
+      rmSync(directory, { recursive: true, force: true });
     }
   });
 

@@ -43,11 +43,21 @@ export function firefoxPath() {
   return process.env.FIREFOX || commandPath('firefox-esr');
 }
 
-export async function launchBrowser() {
+function chromiumOptions() {
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  return { executablePath: chromiumPath(), headless: true, args };
+}
+
+export async function launchBrowser() {
+  return chromium.launch(chromiumOptions());
+}
+
+// Chromium with a profile of its own in `directory` (a browser context that
+// is not incognito: one where a web app can be installed).
+export async function launchProfile(directory) {
+  return chromium.launchPersistentContext(directory, chromiumOptions());
 }
 
 const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.png': 'image/png',

@@ -97,8 +97,13 @@ describe('the functions Asyncify instruments', { skip }, () => {
   for (const [file, what, run] of sessions) {
     test(`${file} built with Asyncify's checks: ${what}`, async () => {
       const page = await openPage(browser, fileUrl(`checked/${file}`));
-      const wanted = await run(page);
-      await waitForScreen(page, wanted);
+      // An Asyncify assertion ends the run; the console's error has its
+      // stack, whose top frame is a function left out of the lists.
+      try {
+        await waitForScreen(page, await run(page));
+      } catch (error) {
+        throw new Error(`${error.message}\n${page.errors.join('\n')}`);
+      }
       assert.equal(await page.evaluate(() => window.tabulon.state), 'running');
       assert.deepEqual(page.errors, []);
       await page.close();

@@ -62,10 +62,22 @@ function(tabulon_add_tests dir)
   endforeach()
 endfunction()
 
-# tabulon_add_library(<target>): a subsystem library from every .cpp of its
-# folder (not its subfolders), exporting that folder's headers.
+# tabulon_add_library(<target> [NATIVE_ONLY <file>...] [PAGE_ONLY <file>...]):
+# a subsystem library from every .cpp of its folder (not its subfolders),
+# exporting that folder's headers; the NATIVE_ONLY sources are left out of
+# the browser page's build (emcmake), the PAGE_ONLY ones out of every other.
 function(tabulon_add_library target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "NATIVE_ONLY;PAGE_ONLY")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(EMSCRIPTEN)
+    set(left_out ${arg_NATIVE_ONLY})
+  else()
+    set(left_out ${arg_PAGE_ONLY})
+  endif()
+  list(TRANSFORM left_out PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  if(left_out)
+    list(REMOVE_ITEM sources ${left_out})
+  endif()
   add_library(${target} STATIC ${sources})
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   tabulon_export_headers(${target} ${folder})

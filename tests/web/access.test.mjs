@@ -6,7 +6,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  calculatorClicks, display, fileUrl, kHeight, kTimeout, kWidth, launchBrowser, openPage, row, screenText,
+  calculatorClicks, display, fileUrl, kHeight, kMemoryKeySteps, kTimeout, kWidth, launchBrowser, openPage, row,
+  screenText,
   waitForScreen, waitIdle,
 } from './browser.mjs';
 
@@ -193,16 +194,11 @@ describe('the page with the keyboard alone', () => {
   test('capital X multiplies and p, g, l and m work the memory', async () => {
     const page = await openPage(browser, fileUrl('tabulon.html'));
     // The display with the indicator's letter before it.
-    const shows = (pattern) => waitForScreen(page, (text) => pattern.test(display(text)));
-    await page.keyboard.type('6X7=p');
-    await shows(/^M +42\.$/);
-    await page.keyboard.type('2m');
-    await page.keyboard.press('Escape');
-    await shows(/^M +0\.$/);
-    await page.keyboard.type('g');
-    await shows(/^M +40\.$/);
-    await page.keyboard.type('l');
-    await shows(/^40\.$/);
+    for (const [keys, shown] of kMemoryKeySteps) {
+      if (typeof keys === 'string') await page.keyboard.type(keys);
+      else await page.keyboard.press(keys[0]);
+      if (shown) await waitForScreen(page, (text) => shown.test(display(text)));
+    }
     await page.close();
   });
 });

@@ -197,6 +197,17 @@ export function calculatorClicks(keys) {
   return [...keys].map((key) => kCalculatorKeys[key]);
 }
 
+// The memory keys typed in both browsers (Ctrl+Q would quit Firefox: the
+// letters work the memory in each), with capital X for times: what to type
+// (a string, or [key] to press) and the display row 3 then shows, the
+// indicator's letter included.
+export const kMemoryKeySteps = [
+  ['6X7=p', /^M +42\.$/],
+  ['2m', null], [['Escape'], /^M +0\.$/],
+  ['g', /^M +40\.$/],
+  ['l', /^40\.$/],
+];
+
 // The calculator's display: row 3 without the indicator and the blanks around it.
 export function display(text) {
   return row(text, 3).trim();

@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import {
-  calculatorClicks, comparePixels, display, fileUrl, firefoxPath, fittingScale, kTimeout, nativeScreenshot, readCanvas,
-  row, serveWebBuild, shownScreen,
+  calculatorClicks, comparePixels, display, fileUrl, firefoxPath, fittingScale, kMemoryKeySteps, kTimeout,
+  nativeScreenshot, readCanvas, row, serveWebBuild, shownScreen,
 } from './browser.mjs';
 
 const firefox = firefoxPath();
@@ -115,22 +115,15 @@ describe('the calculator page in firefox', { skip: firefox ? false : 'no firefox
     await page.close();
   });
 
-  // Ctrl+Q would quit Firefox: the letters work the memory in both browsers.
   test('capital X multiplies and p, m, g and l work the memory', async () => {
     const page = await openCalculator(browser);
-    const shows = async (pattern) => {
+    for (const [keys, shown] of kMemoryKeySteps) {
+      if (typeof keys === 'string') await page.keyboard.type(keys);
+      else await page.keyboard.press(keys[0]);
+      if (!shown) continue;
       await page.waitForFunction((source) => new RegExp(source).test(
-        document.getElementById('screen-text').textContent.split('\n')[2].trim()), { timeout: kTimeout }, pattern.source);
-    };
-    await page.keyboard.type('6X7=p');
-    await shows(/^M +42\.$/);
-    await page.keyboard.type('2m');
-    await page.keyboard.press('Escape');
-    await shows(/^M +0\.$/);
-    await page.keyboard.type('g');
-    await shows(/^M +40\.$/);
-    await page.keyboard.type('l');
-    await shows(/^40\.$/);
+        document.getElementById('screen-text').textContent.split('\n')[2].trim()), { timeout: kTimeout }, shown.source);
+    }
     await page.close();
   });
 

@@ -126,7 +126,7 @@ describe("the page's address", () => {
     ['?utm_source=x&heap=lots', 2,
      /^The program ended before it started: tabulon: --heap needs a whole number from 1 to 16777216, not 'lots'\n/],
     ['?script=nothing.script', 2, /^The program has ended: cannot open the script nothing\.script: .*\. Exit status 2\.$/],
-    ['?version', 0, /^The program ended before it started: Tabulon\nVersion \d/],
+    ['?version', 0, /^The program answered: Tabulon\nVersion \d/],
   ];
   for (const [query, code, sentence] of endings) {
     test(`${query} ends with exit status ${code} and says why`, async () => {

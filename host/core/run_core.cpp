@@ -19,6 +19,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "host/core/cp437.h"
 #include "host/core/pc_keys.h"
@@ -262,6 +264,13 @@ void ChooseSources(const HostAdapter& adapter, bool scripted) {
   if (scripted) run.sources[run.source_count++] = HostSource{ScriptDescriptor, TakeScript, ScriptDeadlineMs};
 }
 
+// A key map's text, in the program's code page, as UTF-8.
+std::string Cp437TextToUtf8(std::string_view cp437) {
+  std::string text;
+  for (char c : cp437) AppendCp437(text, static_cast<std::uint8_t>(c));
+  return text;
+}
+
 int Refuse(const HostOptions& options, const std::string& message) {
   ReportError(options.program_name, message);
   return 2;
@@ -429,9 +438,7 @@ void DeliverHostCharacter(char32_t code_point) {
 
 std::string HostSpokenText() {
   if (!run.key_map || !run.key_map->spoken_text) return HostCopyText();
-  std::string text;
-  for (char c : run.key_map->spoken_text()) AppendCp437(text, static_cast<std::uint8_t>(c));
-  return text;
+  return Cp437TextToUtf8(run.key_map->spoken_text());
 }
 
 bool DeliverHostPaste(std::string_view utf8) {
@@ -458,9 +465,7 @@ bool HostNamesResultCell() { return run.key_map && run.key_map->locate_result; }
 
 std::string HostCopyText() {
   if (!run.key_map || !run.key_map->copy_text) return {};
-  std::string text;
-  for (char c : run.key_map->copy_text()) AppendCp437(text, static_cast<std::uint8_t>(c));
-  return text;
+  return Cp437TextToUtf8(run.key_map->copy_text());
 }
 
 }  // namespace tabulon::host

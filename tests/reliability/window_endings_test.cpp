@@ -12,8 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,23 +57,38 @@ TEST(WindowEndings, WithoutADisplayTheWindowIsRefusedWithStatusTwo) {
 std::string x_display;
 void UseXDisplay() { UseDisplay(x_display); }
 
+// A program in its window on an X server of the test's own, in a scratch
+// directory, its standard input a pipe; no run when the server did not
+// start.
+struct ServedWindow {
+  Xvfb server;
+  support::ScratchDir dir;
+  std::optional<PipedRun> run;
+
+  ServedWindow(const char* binary, std::vector<std::string> arguments) {
+    if (server.display().empty()) return;
+    x_display = server.display();
+    run.emplace(dir.path(), BuiltProgram(binary), UseXDisplay, std::move(arguments));
+  }
+  // True once the program holds its swap file, that is, it runs.
+  bool Started() { return run->WaitForFile(dir.path() / "DISPLAY.SWP"); }
+  bool SwapFileLeft() const { return fs::exists(fs::symlink_status(dir.path() / "DISPLAY.SWP")); }
+};
+
 // Runs each program in its window on a server of its own, takes the window
 // from it by `lose` while it waits for input, and checks that the run ends
 // as after a hang-up, through the normal end (DISPLAY.SWP removed).
 void ExpectLosingTheWindowEndsAsAHangUp(const std::function<void(Xvfb&)>& lose) {
   for (const char* binary : {"tabulon", "tabulon-gallery"}) {
     SCOPED_TRACE(binary);
-    Xvfb server;
-    if (server.display().empty()) GTEST_SKIP() << "Xvfb is missing or did not start";
-    x_display = server.display();
-    support::ScratchDir dir;
-    PipedRun run(dir.path(), BuiltProgram(binary), UseXDisplay, {"--window"});
-    ASSERT_TRUE(run.WaitForFile(dir.path() / "DISPLAY.SWP"));
+    ServedWindow window(binary, {"--window"});
+    if (!window.run) GTEST_SKIP() << "Xvfb is missing or did not start";
+    ASSERT_TRUE(window.Started());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the wait for input
-    lose(server);
+    lose(window.server);
     if (::testing::Test::HasFatalFailure()) return;
-    EXPECT_EQ(run.Wait(), 128 + SIGHUP);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "DISPLAY.SWP")));
+    EXPECT_EQ(window.run->Wait(), 128 + SIGHUP);
+    EXPECT_FALSE(window.SwapFileLeft());
   }
 }
 
@@ -94,12 +112,10 @@ TEST(WindowEndings, LosingTheXConnectionMidDragEndsThroughTheNormalEnd) {
   ::signal(SIGPIPE, SIG_IGN);  // the script's pipe once the program has gone
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
-    Xvfb server;
-    if (server.display().empty()) GTEST_SKIP() << "Xvfb is missing or did not start";
-    x_display = server.display();
-    support::ScratchDir dir;
-    PipedRun run(dir.path(), BuiltProgram("tabulon"), UseXDisplay, {"--window", "--script", "-"});
-    ASSERT_TRUE(run.WaitForFile(dir.path() / "DISPLAY.SWP"));
+    ServedWindow window("tabulon", {"--window", "--script", "-"});
+    if (!window.run) GTEST_SKIP() << "Xvfb is missing or did not start";
+    ASSERT_TRUE(window.Started());
+    PipedRun& run = *window.run;
     ASSERT_TRUE(run.Send("move 20 1\npress left\n"));  // the title bar held
     std::atomic<bool> dragging{true};
     std::thread drag([&] {
@@ -108,12 +124,12 @@ TEST(WindowEndings, LosingTheXConnectionMidDragEndsThroughTheNormalEnd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(150 + 60 * round));
-    server.Stop(SIGTERM);
+    window.server.Stop(SIGTERM);
     const int status = run.Wait();
     dragging = false;
     drag.join();
     EXPECT_EQ(status, 128 + SIGHUP);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "DISPLAY.SWP")));
+    EXPECT_FALSE(window.SwapFileLeft());
   }
 }
 
@@ -207,16 +223,13 @@ TEST(WindowEndings, TheWindowDestroyedByAnotherClientEndsThroughTheNormalEnd) {
 // once through the program's normal end, DISPLAY.SWP removed, with the
 // status of the program's own end.
 TEST(WindowEndings, ClosingTheWindowBesideASilentScriptEndsTheRun) {
-  Xvfb server;
-  if (server.display().empty()) GTEST_SKIP() << "Xvfb is missing or did not start";
-  x_display = server.display();
-  support::ScratchDir dir;
-  PipedRun run(dir.path(), BuiltProgram("tabulon"), UseXDisplay, {"--window", "--script", "-"});
-  ASSERT_TRUE(run.WaitForFile(dir.path() / "DISPLAY.SWP"));
+  ServedWindow window("tabulon", {"--window", "--script", "-"});
+  if (!window.run) GTEST_SKIP() << "Xvfb is missing or did not start";
+  ASSERT_TRUE(window.Started());
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the wait for the script's next line
-  ASSERT_GT(AskTopLevelWindowsToClose(server.display()), 0);
-  EXPECT_EQ(run.Wait(), 0);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "DISPLAY.SWP")));
+  ASSERT_GT(AskTopLevelWindowsToClose(window.server.display()), 0);
+  EXPECT_EQ(window.run->Wait(), 0);
+  EXPECT_FALSE(window.SwapFileLeft());
 }
 
 }  // namespace

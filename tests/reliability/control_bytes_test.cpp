@@ -24,7 +24,11 @@ namespace {
 // wrote, and its exit status in `status`. The program leaves a screen when
 // the pointer moves; a move (to another cell) is sent once the screen has
 // come and the output has gone quiet, so every screen is presented and
-// followed by the next, however busy the machine.
+// followed by the next, however busy the machine. Once the terminal has been
+// given back no more moves go: a terminal whose mouse reporting is off sends
+// none, and the line discipline, echoing again, would put them in among the
+// rows the program leaves, even inside one of their characters when those
+// are written in pieces.
 std::string RunUnderPty(const char* colors, const char* charset, int& status) {
   struct winsize size {};
   size.ws_col = 80;
@@ -49,13 +53,19 @@ std::string RunUnderPty(const char* colors, const char* charset, int& status) {
   int moves = 0;
   std::size_t seen_at_move = 0;  // the output's length when the last move was sent
   int quiet_polls = 0;
+  bool given_back = false;  // the teardown's leave of the alternate screen has come
   while (std::chrono::steady_clock::now() < deadline) {
     struct pollfd fd = {master, POLLIN, 0};
     if (::poll(&fd, 1, 5) > 0) {
       char bytes[65536];
       const ssize_t n = ::read(master, bytes, sizeof bytes);
-      if (n > 0) output.append(bytes, static_cast<std::size_t>(n));
-      if (n > 0) continue;
+      if (n > 0) {
+        // The sequence may straddle two reads.
+        const std::size_t from = output.size() < 8 ? 0 : output.size() - 8;
+        output.append(bytes, static_cast<std::size_t>(n));
+        given_back = given_back || output.find("\x1b[?1049l", from) != std::string::npos;
+        continue;
+      }
     }
     // The next move only once the screen the last one asked for has come
     // (or after a second without it, so that a lost frame cannot stall the
@@ -67,6 +77,7 @@ std::string RunUnderPty(const char* colors, const char* charset, int& status) {
       status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
       break;
     }
+    if (given_back) continue;
     ++moves;
     seen_at_move = output.size();
     const std::string report = "\x1b[<35;" + std::to_string(1 + moves % 2) + ";1M";
@@ -142,8 +153,7 @@ TEST(ControlBytes, EveryCodeInEveryAttributeReachesTheTerminalAsTextAndCsiOnly) 
     EXPECT_EQ(status, 0);
     // After the session's teardown the host leaves the screen's rows on
     // the normal screen as plain lines (this program sets no mode at its
-    // end, so its last screen stays): text and line ends only. (The
-    // terminal's echo of moves sent after the end shows as printable "^[".)
+    // end, so its last screen stays): text and line ends only.
     const std::size_t teardown = output.rfind("\x1b[?1049l");
     ASSERT_NE(teardown, std::string::npos);
     // Every screen reached the terminal: 33 screens, with blinking on and
